@@ -1,0 +1,33 @@
+# Files generated at build time from the one source of each value.
+set(LV_GEN_DIR ${CMAKE_BINARY_DIR}/generated)
+set(LV_CODEGEN ${CMAKE_SOURCE_DIR}/cmake/codegen.py)
+set(LV_SETTINGS_JSON ${CMAKE_SOURCE_DIR}/config/build-settings.json)
+set(LV_PAGE_DIR ${CMAKE_SOURCE_DIR}/mobil/www)
+set(LV_BRIDGE_JS ${CMAKE_SOURCE_DIR}/src/kopru/kopru.js)
+
+add_custom_command(
+  OUTPUT ${LV_GEN_DIR}/lumiveta/build_settings.hpp
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} settings ${LV_SETTINGS_JSON}
+          ${LV_GEN_DIR}/lumiveta/build_settings.hpp
+  DEPENDS ${LV_CODEGEN} ${LV_SETTINGS_JSON}
+  COMMENT "Generating build settings header")
+
+add_custom_command(
+  OUTPUT ${LV_GEN_DIR}/embedded_files.cpp
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} embed ${LV_PAGE_DIR} ${LV_BRIDGE_JS}
+          ${LV_GEN_DIR}/embedded_files.cpp
+  DEPENDS ${LV_CODEGEN} ${LV_PAGE_DIR}/index.html ${LV_PAGE_DIR}/baslat.js
+          ${LV_PAGE_DIR}/baslat.css ${LV_BRIDGE_JS}
+  COMMENT "Embedding the start page and the bridge script")
+
+add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp)
+
+# The access rules for commands, compiled into a table.
+set(LV_CAPABILITIES_DIR ${CMAKE_SOURCE_DIR}/capabilities)
+file(GLOB LV_CAPABILITY_FILES CONFIGURE_DEPENDS ${LV_CAPABILITIES_DIR}/*.json)
+add_custom_command(
+  OUTPUT ${LV_GEN_DIR}/access_rules_table.cpp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/capabilities.py
+          ${LV_CAPABILITIES_DIR} ${LV_SETTINGS_JSON} ${LV_GEN_DIR}/access_rules_table.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/capabilities.py ${LV_CAPABILITY_FILES} ${LV_SETTINGS_JSON}
+  COMMENT "Compiling the access rules")

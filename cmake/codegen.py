@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Build-time code generation: the build-settings header and the embedded files.
+
+Kept in one script so that every generated value comes from the same sources:
+config/build-settings.json, the start page folder and the bridge script.
+"""
+import base64
+import hashlib
+import json
+import sys
+from pathlib import Path
+
+
+def cxx_string(text: str) -> str:
+    """A C++ string literal holding the UTF-8 bytes of text exactly."""
+    out = []
+    for byte in text.encode("utf-8"):
+        ch = chr(byte)
+        if ch in '"\\':
+            out.append("\\" + ch)
+        elif 0x20 <= byte < 0x7F and ch != "?":  # '?' avoids trigraph warnings
+            out.append(ch)
+        else:
+            out.append("\\%03o" % byte)
+    return '"' + "".join(out) + '"'
+
+
+def cxx_bytes(data: bytes) -> str:
+    lines = []
+    for i in range(0, len(data), 20):
+        lines.append("    " + ", ".join(str(b) for b in data[i:i + 20]) + ",")
+    return "\n".join(lines) if lines else "    0,"
+
+
+def write_if_changed(path: Path, text: str) -> None:
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if not path.exists() or path.read_text(encoding="utf-8") != text:
+        path.write_text(text, encoding="utf-8")
+
+
+SETTINGS = [
+    # (json member, C++ name)
+    ("applicationId", "application_id"),
+    ("productName", "product_name"),
+    ("version", "version"),
+    ("companyDomain", "company_domain"),
+    ("centralDomain", "central_domain"),
+    ("cloudDomain", "cloud_domain"),
+    ("centralOrigin", "central_origin"),
+    ("exampleCompanyTr", "example_company_tr"),
+    ("exampleCompanyEn", "example_company_en"),
+    ("exampleEmail", "example_email"),
+    ("osWord", "os_word"),
+    ("localScheme", "local_scheme"),
+    ("channelScheme", "channel_scheme"),
+]
+
+
+def settings(src: Path, out: Path) -> None:
+    values = json.loads(src.read_text(encoding="utf-8"))
+    missing = [key for key, _ in SETTINGS if key not in values]
+    if missing:
+        sys.exit(f"{src}: missing build settings: {', '.join(missing)}")
+    body = "\n".join(
+        f"inline constexpr std::string_view {name} = {cxx_string(values[key])};"
+        for key, name in SETTINGS)
+    write_if_changed(out, f"""// Generated from config/build-settings.json. Do not edit.
+#pragma once
+#include <string_view>
+
+namespace lv::settings {{
+{body}
+}} // namespace lv::settings
+""")
+
+
+MIME = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+        ".css": "text/css; charset=utf-8"}
+
+
+def embed(page_dir: Path, bridge: Path, out: Path) -> None:
+    names = ["index.html", "baslat.js", "baslat.css"]
+    parts = ['// Generated from the start page folder and the bridge script. Do not edit.',
+             '#include "core/embedded.hpp"', "", "namespace lv {", "namespace {"]
+    for i, name in enumerate(names):
+        data = (page_dir / name).read_bytes()
+        parts.append(f"constexpr unsigned char file{i}[] = {{\n{cxx_bytes(data)}\n}};")
+        parts.append(f"constexpr std::size_t size{i} = {len(data)};")
+    bridge_data = bridge.read_bytes()
+    parts.append(f"constexpr unsigned char bridge[] = {{\n{cxx_bytes(bridge_data)}\n}};")
+    digest = base64.b64encode(hashlib.sha256((page_dir / "baslat.js").read_bytes()).digest())
+    parts.append("template <std::size_t N>\nstd::string_view view(const unsigned char (&a)[N], "
+                 "std::size_t n) {\n    return {reinterpret_cast<const char*>(a), n};\n}")
+    parts.append("} // namespace")
+    entries = ",\n".join(
+        f'    EmbeddedFile{{"/{name}", "{MIME[Path(name).suffix]}", view(file{i}, size{i})}}'
+        for i, name in enumerate(names))
+    parts.append(f"const std::array<EmbeddedFile, {len(names)}>& start_page_files() {{\n"
+                 f"    static const std::array<EmbeddedFile, {len(names)}> files{{{{\n{entries}\n    }}}};\n"
+                 "    return files;\n}")
+    parts.append("std::string_view bridge_text() {\n"
+                 f"    return view(bridge, {len(bridge_data)});\n}}")
+    parts.append('std::string_view start_script_hash_source() {\n'
+                 f'    return "\'sha256-{digest.decode()}\'";\n}}')
+    parts.append("} // namespace lv\n")
+    write_if_changed(out, "\n".join(parts))
+
+
+def main() -> None:
+    if len(sys.argv) == 4 and sys.argv[1] == "settings":
+        settings(Path(sys.argv[2]), Path(sys.argv[3]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "embed":
+        embed(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
+    else:
+        sys.exit("usage: codegen.py settings JSON OUT | embed PAGE_DIR BRIDGE OUT")
+
+
+if __name__ == "__main__":
+    main()

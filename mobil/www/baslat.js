@@ -1,0 +1,3 @@
+// Start page script.
+"use strict";
+document.documentElement.classList.add("lv-hazir");

@@ -1,0 +1,75 @@
+#include "core/address_class.hpp"
+
+#include "core/allow_list.hpp"
+#include "core/local_origin.hpp"
+
+namespace lv {
+namespace {
+
+bool is_local_origin(const url::Url& address) {
+    return address.scheme == settings::local_scheme && address.host == local_host;
+}
+
+AddressClass classify_http(const url::Url& address, std::span<const std::string> test_hosts) {
+    if (!address.host) {
+        return AddressClass::outside;
+    }
+    // Only a development build has test hosts; they are compared with their port.
+    const std::string text = address.host_text();
+    for (const auto& entry : test_hosts) {
+        if (ascii_iequals(entry, text)) {
+            return AddressClass::admitted;
+        }
+    }
+    return AddressClass::outside;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    constexpr std::string_view space = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+AddressClass classify_https(const url::Url& address) {
+    // The parser drops the default port, so any port left is a non-default one.
+    if (address.includes_credentials() || address.port || !address.host) {
+        return AddressClass::outside;
+    }
+    const std::string host = ascii_lower(trim_white_space(*address.host));
+    // Warning: a trailing dot or an IPv6 literal must never reach the suffix match.
+    if (host.empty() || host.find(':') != std::string::npos || host.front() == '.' ||
+        host.back() == '.') {
+        return AddressClass::outside;
+    }
+    return matches_any_pattern(host) ? AddressClass::admitted : AddressClass::outside;
+}
+
+} // namespace
+
+AddressClass classify_address(const url::Url& address, std::span<const std::string> test_hosts) {
+    const std::string& scheme = address.scheme;
+    if (scheme.empty()) {
+        return AddressClass::refused;
+    }
+    if (is_local_origin(address)) {
+        return AddressClass::admitted;
+    }
+    if (scheme == "tel" || scheme == "mailto") {
+        return AddressClass::outside;
+    }
+    if (scheme == "about" || scheme == "blob" || scheme == "data") {
+        return AddressClass::admitted;
+    }
+    if (scheme == "http") {
+        return classify_http(address, test_hosts);
+    }
+    if (scheme == "https") {
+        return classify_https(address);
+    }
+    return AddressClass::refused;
+}
+
+} // namespace lv

@@ -1,0 +1,43 @@
+// The shell's one state record, created once at start and shared by every handler.
+#pragma once
+
+#include "url/url.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lv {
+
+// A value behind its own lock. The lock is held only to copy or replace the value,
+// never across a call into the platform, so no handler can hold two at once.
+template <class T> class Guarded {
+  public:
+    T get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void set(T value) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(value);
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    T value_{};
+};
+
+struct Durum {
+    // Hosts (or host:port) admitted over plain http; empty in a release build.
+    // Fixed at start, so read without a lock.
+    std::vector<std::string> test_hosts;
+    Guarded<std::optional<std::string>> pending_launch_address;
+    Guarded<std::optional<url::Url>> last_admitted_page;
+    Guarded<std::optional<std::string>> last_download_name;
+    // Only ever goes from false to true.
+    std::atomic<bool> quitting{false};
+};
+
+} // namespace lv

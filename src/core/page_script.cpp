@@ -1,0 +1,41 @@
+#include "core/page_script.hpp"
+
+#include "core/local_origin.hpp"
+#include "lumiveta/build_settings.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace lv {
+
+std::string ayar_json(std::span<const std::string> test_hosts) {
+    // nlohmann's object keeps its members sorted by name, which is the order we need.
+    nlohmann::json ayar = {
+        {"deneme", nlohmann::json::array()},
+        {"derleme", settings::version},
+        {"isletim", settings::os_word},
+        {"surum", settings::version},
+        {"yerelKok", local_origin()},
+    };
+    for (const auto& host : test_hosts) {
+        ayar["deneme"].push_back(host);
+    }
+    // Host names come from the environment: never let a stray byte break the script.
+    return ayar.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string page_script(std::string_view bridge, std::string_view ayar) {
+    const std::string replacement = "var AYAR = " + std::string(ayar) + ";";
+    std::string out;
+    out.reserve(bridge.size() + replacement.size());
+    std::size_t from = 0;
+    for (auto at = bridge.find(ayar_placeholder); at != std::string_view::npos;
+         at = bridge.find(ayar_placeholder, from)) {
+        out.append(bridge.substr(from, at - from));
+        out.append(replacement);
+        from = at + ayar_placeholder.size();
+    }
+    out.append(bridge.substr(from));
+    return out;
+}
+
+} // namespace lv

@@ -1,0 +1,15 @@
+// The test-host list of a development build: plain-http hosts admitted into the window.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv {
+
+// "host" or "host:port" entries separated by commas; blanks around entries are dropped,
+// and an entry that is not a plain host name (letters, digits, '-', '.') with an optional
+// decimal port is left out.
+std::vector<std::string> parse_test_hosts(std::string_view text);
+
+} // namespace lv

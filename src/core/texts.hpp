@@ -1,0 +1,34 @@
+// The shell's own texts in English and Turkish, and the rule that picks one table.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace lv {
+
+enum class Text : std::size_t {
+    tray_open = 0,
+    tray_attendance,
+    tray_expense,
+    tray_scan_card,
+    tray_change_company,
+    tray_start_at_login,
+    tray_quit,
+    background_notice,
+    download_finished,
+    download_failed,
+};
+
+struct TextTable {
+    std::array<std::string_view, 10> texts;
+    std::string_view operator[](Text t) const { return texts[static_cast<std::size_t>(t)]; }
+};
+
+extern const TextTable english_texts;
+extern const TextTable turkish_texts;
+
+// Turkish when the first preferred language starts with "tr" in any case; else English.
+const TextTable& choose_texts(std::optional<std::string_view> first_language);
+
+} // namespace lv

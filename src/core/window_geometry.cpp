@@ -1,0 +1,43 @@
+#include "core/window_geometry.hpp"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace lv {
+
+std::string geometry_to_json(const WindowGeometry& g) {
+    nlohmann::json j = {{"width", g.width},         {"height", g.height},
+                        {"maximized", g.maximized}, {"decorated", g.decorated},
+                        {"fullscreen", g.fullscreen}};
+    if (g.x && g.y) {
+        j["x"] = *g.x;
+        j["y"] = *g.y;
+    }
+    return j.dump();
+}
+
+std::optional<WindowGeometry> geometry_from_json(std::string_view text) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("width") || !j.contains("height") ||
+        !j["width"].is_number_integer() || !j["height"].is_number_integer()) {
+        return std::nullopt;
+    }
+    WindowGeometry g;
+    constexpr int max_side = 1 << 15;
+    g.width = std::clamp(j["width"].get<int>(), min_window_width, max_side);
+    g.height = std::clamp(j["height"].get<int>(), min_window_height, max_side);
+    if (j.contains("x") && j.contains("y") && j["x"].is_number_integer() &&
+        j["y"].is_number_integer()) {
+        g.x = std::clamp(j["x"].get<int>(), -max_side, max_side);
+        g.y = std::clamp(j["y"].get<int>(), -max_side, max_side);
+    }
+    const auto flag = [&j](const char* name, bool fallback) {
+        return j.contains(name) && j[name].is_boolean() ? j[name].get<bool>() : fallback;
+    };
+    g.maximized = flag("maximized", false);
+    g.decorated = flag("decorated", true);
+    g.fullscreen = flag("fullscreen", false);
+    return g;
+}
+
+} // namespace lv

@@ -1,0 +1,31 @@
+// The main window's remembered geometry (never its visibility) and its file format.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lv {
+
+inline constexpr std::string_view window_state_file_name = ".window-state.json";
+inline constexpr int default_window_width = 1280;
+inline constexpr int default_window_height = 820;
+inline constexpr int min_window_width = 900;
+inline constexpr int min_window_height = 600;
+
+struct WindowGeometry {
+    int width = default_window_width;
+    int height = default_window_height;
+    std::optional<int> x; // no position until the window has been placed once
+    std::optional<int> y;
+    bool maximized = false;
+    bool decorated = true;
+    bool fullscreen = false;
+    bool operator==(const WindowGeometry&) const = default;
+};
+
+std::string geometry_to_json(const WindowGeometry& geometry);
+// A damaged or foreign file gives nothing, so the defaults stand.
+std::optional<WindowGeometry> geometry_from_json(std::string_view text);
+
+} // namespace lv

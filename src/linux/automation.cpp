@@ -1,0 +1,35 @@
+#include "linux/automation.hpp"
+
+#include "linux/lifecycle_signals.hpp"
+
+namespace lv::linux_shell {
+namespace {
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
+    return static_cast<Shell*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    // WebDriver's browserName must equal this name.
+    webkit_application_info_set_name(info, "lumiveta");
+    webkit_application_info_set_version(info, 1, 0, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
+}
+
+} // namespace
+
+bool automation_requested() { return g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
+
+void enable_automation(Shell& shell) {
+    if (!automation_requested()) {
+        return;
+    }
+    webkit_web_context_set_automation_allowed(shell.context, TRUE);
+    g_signal_connect(shell.context, "automation-started", G_CALLBACK(on_automation_started),
+                     &shell);
+}
+
+} // namespace lv::linux_shell

@@ -1,0 +1,70 @@
+#include "linux/main_window.hpp"
+
+#include "core/local_origin.hpp"
+#include "core/window_geometry.hpp"
+#include "linux/lifecycle_signals.hpp"
+#include "linux/navigation_signals.hpp"
+#include "linux/window_state.hpp"
+#include "lumiveta/build_settings.hpp"
+
+#ifdef LUMIVETA_AUTOMATION
+#include "linux/automation.hpp"
+#endif
+
+namespace lv::linux_shell {
+namespace {
+
+WebKitUserContentManager* make_content_manager(const Shell& shell) {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    // Top frame only, before the page's own scripts: iframes never get the bridge.
+    WebKitUserScript* script = webkit_user_script_new(
+        shell.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    return content;
+}
+
+WebKitWebView* make_view(Shell& shell) {
+    WebKitUserContentManager* content = make_content_manager(shell);
+    gboolean automated = FALSE;
+#ifdef LUMIVETA_AUTOMATION
+    automated = automation_requested();
+#endif
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
+                                              "user-content-manager", content,
+                                              "is-controlled-by-automation", automated, nullptr));
+    g_object_unref(content);
+    return view;
+}
+
+GtkWindow* make_window(Shell& shell) {
+    GtkWindow* window = GTK_WINDOW(gtk_application_window_new(shell.app));
+    gtk_widget_set_name(GTK_WIDGET(window), main_window_label);
+    gtk_window_set_title(window, std::string(settings::product_name).c_str());
+    gtk_window_set_decorated(window, TRUE);
+    GdkGeometry hints{};
+    hints.min_width = min_window_width;
+    hints.min_height = min_window_height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    return window;
+}
+
+} // namespace
+
+void create_main_window(Shell& shell, bool hidden) {
+    shell.ana = make_window(shell);
+    shell.view = make_view(shell);
+    gtk_container_add(GTK_CONTAINER(shell.ana), GTK_WIDGET(shell.view));
+    gtk_widget_show(GTK_WIDGET(shell.view));
+    restore_window_geometry(shell);
+    connect_navigation_signals(shell);
+    connect_lifecycle_signals(shell);
+    // Load first: the web process starts only now, and it is the slowest part of start-up.
+    webkit_web_view_load_uri(shell.view, start_page_address().c_str());
+    if (!hidden) {
+        gtk_widget_show(GTK_WIDGET(shell.ana));
+    }
+}
+
+} // namespace lv::linux_shell

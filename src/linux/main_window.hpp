@@ -1,0 +1,11 @@
+// The one window, `ana`: its web view, page script and policy callbacks.
+#pragma once
+
+#include "linux/shell.hpp"
+
+namespace lv::linux_shell {
+
+// Creates `ana` on the local start page; shows it unless `hidden`.
+void create_main_window(Shell& shell, bool hidden);
+
+} // namespace lv::linux_shell

@@ -1,0 +1,32 @@
+// The Linux shell: the GTK application, its main window and the Durum record.
+#pragma once
+
+#include "core/durum.hpp"
+#include "linux/gtk_desktop.hpp"
+
+#include <gtk/gtk.h>
+#include <string>
+#include <vector>
+#include <webkit2/webkit2.h>
+
+namespace lv::linux_shell {
+
+inline constexpr const char* main_window_label = "ana";
+
+// Everything the platform handlers share; one instance lives for the whole process.
+struct Shell {
+    Durum durum;
+    GtkApplication* app = nullptr;
+    WebKitWebContext* context = nullptr;
+    GtkWindow* ana = nullptr;
+    WebKitWebView* view = nullptr;
+    std::string page_script;
+    GtkDesktop desktop{*this};
+    bool started = false; // the start-up hook ran (first command line)
+    guint save_geometry_source = 0;
+};
+
+// Start-up failure: the message on stderr, then abort; no window or tray remains.
+[[noreturn]] void fail_start(const std::string& error);
+
+} // namespace lv::linux_shell

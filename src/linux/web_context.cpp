@@ -1,0 +1,44 @@
+#include "linux/web_context.hpp"
+
+#include "linux/local_scheme.hpp"
+#include "lumiveta/build_settings.hpp"
+
+#ifdef LUMIVETA_AUTOMATION
+#include "linux/automation.hpp"
+#endif
+
+namespace lv::linux_shell {
+namespace {
+
+WebKitWebsiteDataManager* make_data_manager(Shell& shell) {
+    const auto data = shell.desktop.data_folder();
+    const std::string base = data ? (*data / "web").string() : std::string();
+    gchar* cache = g_build_filename(g_get_user_cache_dir(),
+                                    std::string(settings::application_id).c_str(), nullptr);
+    auto* manager = webkit_website_data_manager_new("base-data-directory",
+                                                    base.empty() ? nullptr : base.c_str(),
+                                                    "base-cache-directory", cache, nullptr);
+    g_free(cache);
+    return manager;
+}
+
+} // namespace
+
+void create_web_context(Shell& shell) {
+    WebKitWebsiteDataManager* manager = make_data_manager(shell);
+    shell.context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    // Remote company pages run here: keep the web process in its sandbox.
+    webkit_web_context_set_sandbox_enabled(shell.context, TRUE);
+    const auto data = shell.desktop.data_folder();
+    if (data) {
+        // Lets the sandboxed web process reach the engine's own data folder.
+        webkit_web_context_add_path_to_sandbox(shell.context, data->c_str(), FALSE);
+    }
+    register_local_scheme(shell);
+#ifdef LUMIVETA_AUTOMATION
+    enable_automation(shell);
+#endif
+}
+
+} // namespace lv::linux_shell

@@ -1,0 +1,107 @@
+#include "linux/window_state.hpp"
+
+#include "core/window_geometry.hpp"
+
+namespace lv::linux_shell {
+namespace {
+
+std::optional<std::string> state_file(Shell& shell) {
+    const auto folder = shell.desktop.data_folder();
+    if (!folder) {
+        return std::nullopt;
+    }
+    return (*folder / window_state_file_name).string();
+}
+
+WindowGeometry read_geometry(GtkWindow* window) {
+    WindowGeometry g;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+    const GdkWindowState state = gdk ? gdk_window_get_state(gdk) : GdkWindowState(0);
+    g.maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    g.fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    g.decorated = gtk_window_get_decorated(window);
+    // Without a window manager configure events never come: ask the window itself.
+    gtk_window_get_size(window, &g.width, &g.height);
+    if (gtk_widget_get_visible(GTK_WIDGET(window))) {
+        int x = 0;
+        int y = 0;
+        gtk_window_get_position(window, &x, &y);
+        g.x = x;
+        g.y = y;
+    }
+    return g;
+}
+
+std::optional<WindowGeometry> load_geometry(Shell& shell) {
+    const auto path = state_file(shell);
+    gchar* text = nullptr;
+    gsize length = 0;
+    if (!path || !g_file_get_contents(path->c_str(), &text, &length, nullptr)) {
+        return std::nullopt;
+    }
+    auto geometry = geometry_from_json(std::string_view(text, length));
+    g_free(text);
+    return geometry;
+}
+
+gboolean save_later(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    shell.save_geometry_source = 0;
+    save_window_geometry(shell);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_geometry_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    // Moves and resizes come in bursts: write once when they settle.
+    if (shell.save_geometry_source != 0) {
+        g_source_remove(shell.save_geometry_source);
+    }
+    shell.save_geometry_source = g_timeout_add(500, save_later, &shell);
+    return FALSE;
+}
+
+} // namespace
+
+void restore_window_geometry(Shell& shell) {
+    const WindowGeometry g = load_geometry(shell).value_or(WindowGeometry{});
+    gtk_window_set_default_size(shell.ana, g.width, g.height);
+    gtk_window_set_decorated(shell.ana, g.decorated);
+    if (g.x && g.y) {
+        gtk_window_move(shell.ana, *g.x, *g.y);
+    }
+    if (g.maximized) {
+        gtk_window_maximize(shell.ana);
+    }
+    if (g.fullscreen) {
+        gtk_window_fullscreen(shell.ana);
+    }
+}
+
+void track_window_geometry(Shell& shell) {
+    g_signal_connect(shell.ana, "configure-event", G_CALLBACK(on_geometry_event), &shell);
+    g_signal_connect(shell.ana, "window-state-event", G_CALLBACK(on_geometry_event), &shell);
+}
+
+void save_window_geometry(Shell& shell) {
+    const auto path = state_file(shell);
+    if (!path || !shell.ana) {
+        return;
+    }
+    WindowGeometry g = read_geometry(shell.ana);
+    if (!gtk_widget_get_visible(GTK_WIDGET(shell.ana))) {
+        // A hidden window has no position: keep the one saved while it was shown.
+        const auto saved = load_geometry(shell);
+        if (saved) {
+            g.x = saved->x;
+            g.y = saved->y;
+        }
+    }
+    const auto folder = shell.desktop.data_folder();
+    g_mkdir_with_parents(folder->c_str(), 0700);
+    const std::string json = geometry_to_json(g);
+    // g_file_set_contents writes a temporary file and renames it: never a torn file.
+    g_file_set_contents(path->c_str(), json.c_str(), gssize(json.size()), nullptr);
+}
+
+} // namespace lv::linux_shell

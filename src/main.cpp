@@ -1,0 +1,3 @@
+#include "linux/application.hpp"
+
+int main(int argc, char** argv) { return lv::linux_shell::start(argc, argv); }
