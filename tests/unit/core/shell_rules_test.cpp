@@ -1,0 +1,67 @@
+// Small rules of the shell: test-host list, autostart entry, window geometry file.
+#include "core/autostart_entry.hpp"
+#include "core/test_hosts.hpp"
+#include "core/window_geometry.hpp"
+
+#include <gtest/gtest.h>
+
+namespace lv {
+namespace {
+
+TEST(TestHosts, ParsesHostsAndPortsAndDropsTheRest) {
+    EXPECT_EQ(parse_test_hosts(" a.test , b.test:8080,,c_d,e.test:,f.test:123456, G.Test:1 "),
+              (std::vector<std::string>{"a.test", "b.test:8080", "G.Test:1"}));
+    EXPECT_TRUE(parse_test_hosts("").empty());
+    EXPECT_TRUE(parse_test_hosts("x/y,u@h,h:1:2,[::1]").empty());
+}
+
+TEST(Autostart, QuotesTheProgramPathForTheExecKey) {
+    const struct {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/bin/lumiveta", R"("/usr/bin/lumiveta")"},
+        {"/opt/My Apps/lumiveta", R"("/opt/My Apps/lumiveta")"},
+        {"/o/100%/l", R"("/o/100%%/l")"},
+        {"/o/a\"b$c`d\\e", R"("/o/a\\"b\\$c\\`d\\\\e")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quote_exec_argument(c.path), c.exec) << c.path;
+    }
+}
+
+TEST(Autostart, EntryStartsTheProgramHidden) {
+    const std::string entry = autostart_entry("/usr/bin/lumiveta");
+    EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n"));
+    EXPECT_NE(entry.find("\nExec=\"/usr/bin/lumiveta\" --gizli\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
+    EXPECT_EQ(autostart_entry("/a\nExec=evil").find("\nExec=evil"), std::string::npos);
+}
+
+TEST(WindowGeometry, RoundTrips) {
+    WindowGeometry g;
+    g.width = 1000;
+    g.height = 700;
+    g.x = -20;
+    g.y = 40;
+    g.maximized = true;
+    g.decorated = false;
+    EXPECT_EQ(geometry_from_json(geometry_to_json(g)), g);
+    EXPECT_EQ(geometry_from_json(geometry_to_json(WindowGeometry{})), WindowGeometry{});
+}
+
+TEST(WindowGeometry, DamagedOrHostileFilesFallBack) {
+    EXPECT_FALSE(geometry_from_json(""));
+    EXPECT_FALSE(geometry_from_json("{\"width\":1000"));
+    EXPECT_FALSE(geometry_from_json("[1,2]"));
+    EXPECT_FALSE(geometry_from_json(R"({"width":"1000","height":700})"));
+    const auto tiny = geometry_from_json(R"({"width":10,"height":-5,"maximized":"yes"})");
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->width, min_window_width);
+    EXPECT_EQ(tiny->height, min_window_height);
+    EXPECT_FALSE(tiny->maximized);
+    EXPECT_FALSE(tiny->x);
+}
+
+} // namespace
+} // namespace lv

@@ -1,0 +1,43 @@
+#include "core/texts.hpp"
+
+#include <gtest/gtest.h>
+
+namespace lv {
+namespace {
+
+struct Case {
+    std::optional<std::string_view> language;
+    const TextTable* expected;
+};
+
+TEST(Texts, FirstPreferredLanguageChoosesTheTable) {
+    const Case cases[] = {
+        {"tr_TR.UTF-8", &turkish_texts}, {"tr-TR", &turkish_texts}, {"TR", &turkish_texts},
+        {"tR_cy", &turkish_texts},        {"tr", &turkish_texts},    {"en_GB.UTF-8", &english_texts},
+        {"de_DE", &english_texts},        {"C", &english_texts},     {"t", &english_texts},
+        {"", &english_texts},             {std::nullopt, &english_texts},
+        {"ttr", &english_texts},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(&choose_texts(c.language), c.expected) << c.language.value_or("<none>");
+    }
+}
+
+TEST(Texts, NoticeQuotesTheQuitEntryOfItsOwnLanguage) {
+    for (const TextTable* table : {&english_texts, &turkish_texts}) {
+        const std::string quoted = "\"" + std::string((*table)[Text::tray_quit]) + "\"";
+        EXPECT_NE((*table)[Text::background_notice].find(quoted), std::string_view::npos);
+    }
+}
+
+TEST(Texts, TablesHoldTheProductTexts) {
+    EXPECT_EQ(english_texts[Text::tray_open], "Open Lumiveta");
+    EXPECT_EQ(turkish_texts[Text::tray_change_company], "Şirketi değiştir");
+    EXPECT_EQ(turkish_texts[Text::download_failed], "İndirme tamamlanamadı");
+    EXPECT_EQ(english_texts[Text::background_notice],
+              "Lumiveta keeps running in the background so notifications keep arriving. To "
+              "quit, choose \"Quit Lumiveta\" from its icon menu.");
+}
+
+} // namespace
+} // namespace lv
