@@ -4,6 +4,7 @@ set(LV_CODEGEN ${CMAKE_SOURCE_DIR}/cmake/codegen.py)
 set(LV_SETTINGS_JSON ${CMAKE_SOURCE_DIR}/config/build-settings.json)
 set(LV_PAGE_DIR ${CMAKE_SOURCE_DIR}/mobil/www)
 set(LV_BRIDGE_JS ${CMAKE_SOURCE_DIR}/src/kopru/kopru.js)
+set(LV_CHANNEL_JS ${CMAKE_SOURCE_DIR}/src/kopru/kanal.js)
 
 add_custom_command(
   OUTPUT ${LV_GEN_DIR}/lumiveta/build_settings.hpp
@@ -15,9 +16,9 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${LV_GEN_DIR}/embedded_files.cpp
   COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} embed ${LV_PAGE_DIR} ${LV_BRIDGE_JS}
-          ${LV_GEN_DIR}/embedded_files.cpp
+          ${LV_CHANNEL_JS} ${LV_GEN_DIR}/embedded_files.cpp
   DEPENDS ${LV_CODEGEN} ${LV_PAGE_DIR}/index.html ${LV_PAGE_DIR}/baslat.js
-          ${LV_PAGE_DIR}/baslat.css ${LV_BRIDGE_JS}
+          ${LV_PAGE_DIR}/baslat.css ${LV_BRIDGE_JS} ${LV_CHANNEL_JS}
   COMMENT "Embedding the start page and the bridge script")
 
 add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp)

@@ -78,7 +78,7 @@ MIME = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=ut
         ".css": "text/css; charset=utf-8"}
 
 
-def embed(page_dir: Path, bridge: Path, out: Path) -> None:
+def embed(page_dir: Path, bridge: Path, channel: Path, out: Path) -> None:
     names = ["index.html", "baslat.js", "baslat.css"]
     parts = ['// Generated from the start page folder and the bridge script. Do not edit.',
              '#include "core/embedded.hpp"', "", "namespace lv {", "namespace {"]
@@ -88,6 +88,8 @@ def embed(page_dir: Path, bridge: Path, out: Path) -> None:
         parts.append(f"constexpr std::size_t size{i} = {len(data)};")
     bridge_data = bridge.read_bytes()
     parts.append(f"constexpr unsigned char bridge[] = {{\n{cxx_bytes(bridge_data)}\n}};")
+    channel_data = channel.read_bytes()
+    parts.append(f"constexpr unsigned char channel[] = {{\n{cxx_bytes(channel_data)}\n}};")
     digest = base64.b64encode(hashlib.sha256((page_dir / "baslat.js").read_bytes()).digest())
     parts.append("template <std::size_t N>\nstd::string_view view(const unsigned char (&a)[N], "
                  "std::size_t n) {\n    return {reinterpret_cast<const char*>(a), n};\n}")
@@ -100,6 +102,8 @@ def embed(page_dir: Path, bridge: Path, out: Path) -> None:
                  "    return files;\n}")
     parts.append("std::string_view bridge_text() {\n"
                  f"    return view(bridge, {len(bridge_data)});\n}}")
+    parts.append("std::string_view channel_script_text() {\n"
+                 f"    return view(channel, {len(channel_data)});\n}}")
     parts.append('std::string_view start_script_hash_source() {\n'
                  f'    return "\'sha256-{digest.decode()}\'";\n}}')
     parts.append("} // namespace lv\n")
@@ -109,10 +113,10 @@ def embed(page_dir: Path, bridge: Path, out: Path) -> None:
 def main() -> None:
     if len(sys.argv) == 4 and sys.argv[1] == "settings":
         settings(Path(sys.argv[2]), Path(sys.argv[3]))
-    elif len(sys.argv) == 5 and sys.argv[1] == "embed":
-        embed(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
+    elif len(sys.argv) == 6 and sys.argv[1] == "embed":
+        embed(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
     else:
-        sys.exit("usage: codegen.py settings JSON OUT | embed PAGE_DIR BRIDGE OUT")
+        sys.exit("usage: codegen.py settings JSON OUT | embed PAGE_DIR BRIDGE CHANNEL OUT")
 
 
 if __name__ == "__main__":

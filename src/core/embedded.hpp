@@ -17,6 +17,8 @@ const std::array<EmbeddedFile, 3>& start_page_files();
 // The file served at `path`, or nullptr.
 const EmbeddedFile* find_start_page_file(std::string_view path);
 std::string_view bridge_text();
+// The command channel object, injected just before the bridge.
+std::string_view channel_script_text();
 // "'sha256-<base64>'" of the start page script, computed at build time.
 std::string_view start_script_hash_source();
 

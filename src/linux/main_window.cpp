@@ -1,5 +1,6 @@
 #include "linux/main_window.hpp"
 
+#include "core/embedded.hpp"
 #include "core/local_origin.hpp"
 #include "core/window_geometry.hpp"
 #include "linux/lifecycle_signals.hpp"
@@ -14,14 +15,19 @@
 namespace lv::linux_shell {
 namespace {
 
-WebKitUserContentManager* make_content_manager(const Shell& shell) {
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    // Top frame only, before the page's own scripts: iframes never get the bridge.
+void add_top_frame_script(WebKitUserContentManager* content, const std::string& source) {
+    // Top frame only, before the page's own scripts: iframes never get these.
     WebKitUserScript* script = webkit_user_script_new(
-        shell.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
+}
+
+WebKitUserContentManager* make_content_manager(const Shell& shell) {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    add_top_frame_script(content, std::string(channel_script_text())); // the bridge needs it
+    add_top_frame_script(content, shell.page_script);
     return content;
 }
 

@@ -1,5 +1,6 @@
 #include "linux/web_context.hpp"
 
+#include "linux/command_channel.hpp"
 #include "linux/local_scheme.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -36,6 +37,7 @@ void create_web_context(Shell& shell) {
         webkit_web_context_add_path_to_sandbox(shell.context, data->c_str(), FALSE);
     }
     register_local_scheme(shell);
+    register_command_channel(shell);
 #ifdef LUMIVETA_AUTOMATION
     enable_automation(shell);
 #endif
