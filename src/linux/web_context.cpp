@@ -31,11 +31,6 @@ void create_web_context(Shell& shell) {
     g_object_unref(manager);
     // Remote company pages run here: keep the web process in its sandbox.
     webkit_web_context_set_sandbox_enabled(shell.context, TRUE);
-    const auto data = shell.desktop.data_folder();
-    if (data) {
-        // Lets the sandboxed web process reach the engine's own data folder.
-        webkit_web_context_add_path_to_sandbox(shell.context, data->c_str(), FALSE);
-    }
     register_local_scheme(shell);
     register_command_channel(shell);
 #ifdef LUMIVETA_AUTOMATION
