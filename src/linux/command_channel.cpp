@@ -89,6 +89,9 @@ Answer serve(Shell& shell, WebKitURISchemeRequest* request, const char* origin) 
     if (!name) {
         return error_answer(404, "not a command address");
     }
+    if (!is_command(*name)) {
+        return error_answer(404, "command " + *name + " not found");
+    }
     if (origin == nullptr || !command_allowed(main_window_label, origin, *name)) {
         return error_answer(403, "command " + *name + " is not allowed here");
     }
