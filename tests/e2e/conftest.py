@@ -1,0 +1,231 @@
+"""Fixtures of the end-to-end tests. Run them with tests/e2e/run, never with bare pytest."""
+
+from __future__ import annotations
+
+import faulthandler
+import os
+import re
+import shutil
+import signal
+import sys
+from pathlib import Path
+
+import gi
+import pytest
+
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
+
+from harness import processes  # noqa: E402
+from harness.bus import MainLoopThread, PrivateBus  # noqa: E402
+from harness.display import Display  # noqa: E402
+from harness.home import Home  # noqa: E402
+from harness.notifications import NotificationServer  # noqa: E402
+from harness.program import Launcher, environment as program_environment  # noqa: E402
+from harness.tls import CertificateAuthority  # noqa: E402
+from harness.tray import TrayWatcher  # noqa: E402
+from harness.urlhandler import UrlHandler  # noqa: E402
+from harness.web import FakeWeb  # noqa: E402
+from harness.webdriver import Automation  # noqa: E402
+
+DEFAULT_TIMEOUT = 60      # seconds for setup and body of one test
+TEARDOWN_TIMEOUT = 30
+HARD_GRACE = 30           # past the soft bounds the whole run is ended, with stack traces
+
+
+def pytest_configure(config) -> None:
+    if os.environ.get("LUMIVETA_E2E_NAMESPACE") != "1" or os.getpid() != 1:
+        raise pytest.UsageError("run the end-to-end tests with tests/e2e/run: they need its private "
+                                "namespaces, /etc/hosts and test CA")
+
+
+# --- time bounds -----------------------------------------------------------------
+
+class TestTimeout(Exception):
+    __test__ = False
+
+
+def _arm(seconds: float, what: str) -> None:
+    def expire(_signum, _frame):
+        raise TestTimeout(f"{what} took longer than {seconds:g} s")
+    signal.signal(signal.SIGALRM, expire)
+    signal.setitimer(signal.ITIMER_REAL, seconds)
+
+
+def _disarm() -> None:
+    signal.setitimer(signal.ITIMER_REAL, 0)
+
+
+def _limit(item) -> float:
+    marker = item.get_closest_marker("timeout")
+    return float(marker.args[0]) if marker else DEFAULT_TIMEOUT
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_protocol(item, nextitem):
+    # Last resort when a bound below cannot interrupt (a hang inside C code).
+    faulthandler.dump_traceback_later(_limit(item) + TEARDOWN_TIMEOUT + HARD_GRACE, exit=True)
+    try:
+        yield
+    finally:
+        faulthandler.cancel_dump_traceback_later()
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_setup(item):
+    _arm(_limit(item), "the test")
+    yield
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_call(item):
+    yield
+    _disarm()
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_teardown(item, nextitem):
+    _disarm()
+    _arm(TEARDOWN_TIMEOUT, "the clean-up")
+    yield
+    _disarm()
+
+
+# --- what a failure leaves behind ------------------------------------------------------
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    logs = getattr(item, "lumiveta_logs", None)
+    if report.failed:
+        item.lumiveta_failed = True
+        display = getattr(item, "funcargs", {}).get("display")
+        # While the test's programs still run: the screen as the test left it.
+        if logs and display and call.when in ("setup", "call"):
+            display.screenshot(logs / f"screen-{call.when}.png")
+    if call.when == "teardown" and logs and (
+            getattr(item, "lumiveta_failed", False) or (logs / "left-behind.txt").exists()):
+        target = _log_folder(item.nodeid)
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(logs, target)
+
+
+def _log_folder(nodeid: str) -> Path:
+    root = Path(os.environ.get("LUMIVETA_E2E_LOGS", "logs/e2e"))
+    return root / re.sub(r"[^A-Za-z0-9_.-]+", "_", nodeid).strip("_")
+
+
+# --- session-wide pieces ------------------------------------------------------------
+
+@pytest.fixture(scope="session")
+def session_logs() -> Path:
+    path = Path(os.environ.get("LUMIVETA_E2E_LOGS", "logs/e2e")) / "session"
+    path.mkdir(parents=True, exist_ok=True)
+    return path
+
+
+@pytest.fixture(scope="session")
+def display(session_logs) -> Display:
+    screen = Display(session_logs / "xvfb.log")
+    yield screen
+    screen.close()
+
+
+@pytest.fixture(scope="session")
+def ca() -> CertificateAuthority:
+    return CertificateAuthority(Path(os.environ["LUMIVETA_E2E_TLS"]))
+
+
+@pytest.fixture(scope="session")
+def glib_loop() -> MainLoopThread:
+    loop = MainLoopThread()
+    yield loop
+    loop.stop()
+
+
+@pytest.fixture(scope="session")
+def program_path() -> str:
+    path = os.environ.get("LUMIVETA_E2E_PROGRAM", "")
+    if not (os.path.isfile(path) and os.access(path, os.X_OK)):
+        pytest.fail(f"the program to test is not an executable file: {path!r} "
+                    "(build it, or give its path to tests/e2e/run)", pytrace=False)
+    return path
+
+
+# --- per test: everything fresh ----------------------------------------------------------
+
+@pytest.fixture(autouse=True)
+def _isolation(request, tmp_path, display):
+    """Per test: a log folder, and afterwards no process of the test survives."""
+    logs = tmp_path / "logs"
+    logs.mkdir()
+    request.node.lumiveta_logs = logs
+    yield
+    killed = processes.sweep(keep={display.process.pid})
+    if killed:
+        (logs / "left-behind.txt").write_text("\n".join(killed) + "\n")
+        print(f"killed processes left behind: {killed}", file=sys.stderr)
+
+
+@pytest.fixture
+def logs(request) -> Path:
+    """Where the test's programs write their output; kept under logs/e2e/ when the test fails."""
+    return request.node.lumiveta_logs
+
+
+@pytest.fixture
+def home(tmp_path) -> Home:
+    return Home(tmp_path / "home")
+
+
+@pytest.fixture
+def bus(tmp_path, glib_loop, logs) -> PrivateBus:
+    private = PrivateBus(tmp_path / "bus", glib_loop)
+    yield private
+    private.close()
+    shutil.copy(tmp_path / "bus" / "dbus-daemon.log", logs / "dbus-daemon.log")
+
+
+@pytest.fixture
+def notifications(bus) -> NotificationServer:
+    return NotificationServer(bus)
+
+
+@pytest.fixture
+def tray(bus) -> TrayWatcher:
+    return TrayWatcher(bus)
+
+
+@pytest.fixture
+def url_handler(home) -> UrlHandler:
+    return UrlHandler(home)
+
+
+@pytest.fixture
+def web(ca) -> FakeWeb:
+    servers = FakeWeb(ca)
+    yield servers
+    servers.close()
+
+
+@pytest.fixture
+def environment(home, bus, display) -> dict[str, str]:
+    """The program's environment; a test may add to it before starting anything."""
+    return program_environment(home, bus, display.name)
+
+
+@pytest.fixture
+def shell(program_path, environment, bus, display, logs) -> Launcher:
+    """Starts the program directly: shell.start(*args), shell.run(*args) for a second launch."""
+    launcher = Launcher(program_path, environment, bus, display.name, logs)
+    yield launcher
+    launcher.stop_all()
+
+
+@pytest.fixture
+def webdriver(request, environment, logs) -> Automation:
+    """Starts the program through WebKitWebDriver: webdriver.start(*args) gives a session."""
+    automation = Automation(lambda: request.getfixturevalue("program_path"), environment, logs)
+    yield automation
+    automation.stop_all()

@@ -1,0 +1,145 @@
+"""Starting the built program directly, talking to it over the bus, and stopping it."""
+
+from __future__ import annotations
+
+import os
+import signal
+import subprocess
+from pathlib import Path
+
+from gi.repository import GLib
+
+from . import x11
+from .bus import PrivateBus
+from .home import APP_ID, Home
+from .waiting import wait_until
+
+OBJECT_PATH = "/" + APP_ID.replace(".", "/")
+TITLE = "Lumiveta"
+WIDTH, HEIGHT = 1280, 820
+
+
+def environment(home: Home, bus: PrivateBus, display: str) -> dict[str, str]:
+    """The whole environment of the program; nothing leaks in from ours."""
+    return {
+        "PATH": "/usr/local/bin:/usr/bin:/bin",
+        **home.environment(),
+        "DISPLAY": display,
+        "GDK_BACKEND": "x11",
+        # Always explicit: unset, GLib would start a bus of its own through X11.
+        "DBUS_SESSION_BUS_ADDRESS": bus.address,
+        "LANG": "C.UTF-8",
+        "GSETTINGS_BACKEND": "memory",
+        "NO_AT_BRIDGE": "1",
+    }
+
+
+class Process:
+    """One run of the program started by Launcher.start()."""
+
+    def __init__(self, launcher: "Launcher", args: list[str], env: dict[str, str], log: Path) -> None:
+        self.launcher, self.args, self.log = launcher, args, log
+        with open(log, "wb") as output:
+            # A session of its own, so that a stop reaches the engine's helper processes too.
+            self.popen = subprocess.Popen([launcher.path, *args], env=env, stdin=subprocess.DEVNULL,
+                                          stdout=output, stderr=subprocess.STDOUT,
+                                          start_new_session=True)
+
+    @property
+    def pid(self) -> int:
+        return self.popen.pid
+
+    @property
+    def output(self) -> str:
+        return self.log.read_text(errors="replace")
+
+    def running(self) -> bool:
+        return self.popen.poll() is None
+
+    def wait_registered(self, timeout: float = 15.0) -> str:
+        """Waits until the program holds its application id on the bus; returns its unique name."""
+        bus = self.launcher.bus
+
+        def owner():
+            if not self.running():
+                raise AssertionError(f"the program ended with {self.popen.returncode}:\n{self.output}")
+            return bus.name_owner(APP_ID)
+        return wait_until(owner, timeout, f"{APP_ID} on the session bus")
+
+    def window(self, viewable: bool | None = True, timeout: float = 15.0) -> x11.Window:
+        return x11.wait_for_window(self.launcher.display, TITLE, timeout, viewable)
+
+    def activate(self, action: str, parameter: GLib.Variant | None = None) -> None:
+        """Activates an exported application action, as a desktop shell would."""
+        self.launcher.bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "Activate",
+                               GLib.Variant("(sava{sv})", (action, [parameter] if parameter else [], {})))
+
+    def actions(self) -> list[str]:
+        (names,) = self.launcher.bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "List", None, "(as)")
+        return names
+
+    def wait_exit(self, timeout: float = 15.0) -> int:
+        try:
+            return self.popen.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program did not end within {timeout:g} s") from None
+
+    def quit(self, timeout: float = 15.0) -> int:
+        """Ends the program through its quit action; returns the exit code."""
+        self.activate("quit")
+        return self.wait_exit(timeout)
+
+    def kill(self) -> None:
+        try:
+            os.killpg(self.popen.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.popen.wait()
+
+    def stop(self) -> None:
+        """Quits cleanly if the program still answers on the bus, otherwise kills it."""
+        if self.running():
+            try:
+                self.quit(timeout=10)
+            except (GLib.Error, AssertionError):
+                pass
+        # Whatever the program left behind in its session goes too.
+        try:
+            os.killpg(self.popen.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        if self.running():
+            self.kill()
+
+
+class Launcher:
+    """Starts the program with the test's environment and stops every run at the end."""
+
+    def __init__(self, path: str, env: dict[str, str], bus: PrivateBus, display: str, logs: Path) -> None:
+        self.path, self.env, self.bus, self.display, self.logs = path, env, bus, display, logs
+        self.runs: list[Process] = []
+        self._count = 0
+
+    def _log(self, suffix: str = "") -> Path:
+        self._count += 1
+        return self.logs / f"program-{self._count}{suffix}.log"
+
+    def start(self, *args: str, env: dict[str, str] | None = None) -> Process:
+        """Starts the program in the background with `args`; `env` adds to the test's environment."""
+        process = Process(self, list(args), {**self.env, **(env or {})},
+                          self._log())
+        self.runs.append(process)
+        return process
+
+    def run(self, *args: str, env: dict[str, str] | None = None, timeout: float = 20.0) -> subprocess.CompletedProcess:
+        """Runs the program to its end (a second launch, say) and returns its exit code and output."""
+        log = self._log("-run")
+        result = subprocess.run([self.path, *args], env={**self.env, **(env or {})},
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=timeout)
+        log.write_text(f"exit code {result.returncode}\n--- stdout\n{result.stdout}\n--- stderr\n{result.stderr}")
+        return result
+
+    def stop_all(self) -> None:
+        for process in reversed(self.runs):
+            process.stop()

@@ -1,0 +1,140 @@
+"""A StatusNotifierWatcher that tray icons register with, and a client for their menus.
+
+The menu is read and clicked over com.canonical.dbusmenu, as a panel would do it.
+"""
+
+from __future__ import annotations
+
+import time
+from dataclasses import dataclass, field
+
+from gi.repository import GLib
+
+from .bus import PrivateBus
+from .waiting import Recorder
+
+WATCHER_NAME = "org.kde.StatusNotifierWatcher"
+WATCHER_PATH = "/StatusNotifierWatcher"
+ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+MENU_INTERFACE = "com.canonical.dbusmenu"
+
+_XML = """<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierHostRegistered"/>
+  </interface>
+</node>"""
+
+
+@dataclass(frozen=True)
+class MenuEntry:
+    id: int
+    label: str          # without mnemonic underscores
+    kind: str           # "standard" or "separator"
+    toggle_type: str    # "", "checkmark" or "radio"
+    toggle_state: int   # 0 off, 1 on, -1 unknown
+    enabled: bool
+    visible: bool
+    children: tuple = field(default=())
+
+    @property
+    def checked(self) -> bool:
+        return self.toggle_state == 1
+
+
+def _plain_label(text: str) -> str:
+    # dbusmenu marks the mnemonic with "_" and writes a literal underscore as "__".
+    return text.replace("__", "\0").replace("_", "").replace("\0", "_")
+
+
+def _entry(node) -> MenuEntry:
+    item_id, props, children = node
+    return MenuEntry(
+        id=item_id,
+        label=_plain_label(props.get("label", "")),
+        kind=props.get("type", "standard"),
+        toggle_type=props.get("toggle-type", ""),
+        toggle_state=props.get("toggle-state", -1),
+        enabled=props.get("enabled", True),
+        visible=props.get("visible", True),
+        children=tuple(_entry(child) for child in children),
+    )
+
+
+class TrayMenu:
+    def __init__(self, bus: PrivateBus, bus_name: str, path: str) -> None:
+        self._bus, self.bus_name, self.path = bus, bus_name, path
+
+    def layout(self) -> list[MenuEntry]:
+        """The visible top-level entries, top to bottom."""
+        _revision, root = self._bus.call(self.bus_name, self.path, MENU_INTERFACE, "GetLayout",
+                                         GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))")
+        return [entry for entry in _entry(root).children if entry.visible]
+
+    def entry(self, label: str) -> MenuEntry:
+        for entry in self.layout():
+            if entry.label == label:
+                return entry
+        raise LookupError(f"no tray entry {label!r}; the menu has "
+                          f"{[e.label or e.kind for e in self.layout()]}")
+
+    def click(self, label: str) -> None:
+        entry = self.entry(label)
+        self._bus.call(self.bus_name, self.path, MENU_INTERFACE, "Event",
+                       GLib.Variant("(isvu)", (entry.id, "clicked", GLib.Variant("i", 0),
+                                               int(time.time()) & 0xFFFFFFFF)))
+
+
+@dataclass(frozen=True)
+class TrayItem:
+    bus_name: str
+    path: str
+
+    def property(self, bus: PrivateBus, name: str):
+        (value,) = bus.call(self.bus_name, self.path, "org.freedesktop.DBus.Properties", "Get",
+                            GLib.Variant("(ss)", (ITEM_INTERFACE, name)), "(v)")
+        return value
+
+    def menu(self, bus: PrivateBus) -> TrayMenu:
+        return TrayMenu(bus, self.bus_name, self.property(bus, "Menu"))
+
+
+class TrayWatcher:
+    def __init__(self, bus: PrivateBus) -> None:
+        self._bus = bus
+        self.items = Recorder()
+        bus.export(WATCHER_PATH, _XML, self._on_call, self._on_property)
+        bus.own_name(WATCHER_NAME)
+
+    def _on_call(self, sender, _interface, method, args):
+        (service,) = args
+        if method == "RegisterStatusNotifierItem":
+            # Items register either their bus name or (ayatana) their object path.
+            item = (TrayItem(sender, service) if service.startswith("/")
+                    else TrayItem(service, "/StatusNotifierItem"))
+            self.items.append(item)
+            self._bus.emit(WATCHER_PATH, WATCHER_NAME, "StatusNotifierItemRegistered",
+                           GLib.Variant("(s)", (item.bus_name + item.path,)))
+        return None
+
+    def _on_property(self, _interface, name):
+        if name == "RegisteredStatusNotifierItems":
+            return GLib.Variant("as", [i.bus_name + i.path for i in self.items.snapshot()])
+        if name == "IsStatusNotifierHostRegistered":
+            return GLib.Variant("b", True)
+        if name == "ProtocolVersion":
+            return GLib.Variant("i", 0)
+        return None
+
+    def wait_for_item(self, timeout: float = 10.0) -> TrayItem:
+        return self.items.wait(timeout=timeout, what="a tray icon to register")[0]
+
+    def menu(self, timeout: float = 10.0) -> TrayMenu:
+        """The menu of the first tray icon that registers."""
+        return self.wait_for_item(timeout).menu(self._bus)

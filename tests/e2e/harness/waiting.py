@@ -1,0 +1,67 @@
+"""Waiting for something to happen, always with a deadline."""
+
+from __future__ import annotations
+
+import threading
+import time
+from typing import Callable, TypeVar
+
+T = TypeVar("T")
+
+
+class WaitTimeout(AssertionError):
+    """Raised when an awaited condition did not come true in time."""
+
+
+def wait_until(check: Callable[[], T], timeout: float, what: str, interval: float = 0.02) -> T:
+    """Polls `check` until it returns a truthy value and returns that value.
+
+    For state that lives outside this process (files, windows, exit codes), where
+    no notification reaches us; in-process fakes use `Recorder.wait` instead.
+    """
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise WaitTimeout(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Recorder:
+    """A thread-safe list that fakes append to and tests wait on."""
+
+    def __init__(self) -> None:
+        self._items: list = []
+        self._changed = threading.Condition()
+
+    def append(self, item) -> None:
+        with self._changed:
+            self._items.append(item)
+            self._changed.notify_all()
+
+    def snapshot(self) -> list:
+        with self._changed:
+            return list(self._items)
+
+    def __len__(self) -> int:
+        with self._changed:
+            return len(self._items)
+
+    def wait(self, match: Callable[[object], bool] | None = None, timeout: float = 10.0,
+             what: str = "an entry", count: int = 1) -> list:
+        """Blocks until at least `count` entries satisfy `match`; returns them all."""
+        match = match or (lambda _item: True)
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                found = [item for item in self._items if match(item)]
+                if len(found) >= count:
+                    return found
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise WaitTimeout(
+                        f"timed out after {timeout:g} s waiting for {what}; "
+                        f"recorded so far: {self._items!r}")
+                self._changed.wait(left)

@@ -1,0 +1,178 @@
+"""Checks of the harness itself against Debian's MiniBrowser and small stand-ins.
+
+When one of these fails, the fault is in the test machinery or the machine, not in
+the program; the program's own tests build on exactly these pieces.
+"""
+
+from __future__ import annotations
+
+import subprocess
+import threading
+from pathlib import Path
+
+import pytest
+
+from harness import hosts
+from harness.home import APP_ID
+from harness.program import HEIGHT, TITLE, WIDTH, Launcher
+from harness.waiting import Recorder
+from harness.webdriver import WebDriverError
+
+FIXTURES = Path(__file__).resolve().parent / "fixtures"
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+
+class Lines:
+    """A subprocess whose output lines are recorded as they come."""
+
+    def __init__(self, command: list[str], env: dict[str, str]) -> None:
+        self.lines = Recorder()
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self) -> None:
+        for line in self.process.stdout:
+            self.lines.append(line.rstrip("\n"))
+
+    def wait_line(self, text: str, timeout: float = 10.0) -> None:
+        self.lines.wait(lambda line: line == text, timeout, f"the line {text!r}")
+
+    def stop(self) -> None:
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+
+
+@pytest.fixture
+def lines():
+    started: list[Lines] = []
+
+    def start(command: list[str], env: dict[str, str]) -> Lines:
+        started.append(Lines(command, env))
+        return started[-1]
+    yield start
+    for process in started:
+        process.stop()
+
+
+def test_minibrowser_loads_a_fake_company_page_over_trusted_https(web, webdriver, bus, home):
+    site = web.site(hosts.COMPANY).page("/giris", "<title>Giriş</title><p id='selam'>Merhaba</p>")
+    page = webdriver.start("--automation", binary=MINIBROWSER, browser_name="MiniBrowser")
+
+    page.get(site.url("/giris?dil=tr"))
+
+    assert page.title == "Giriş"
+    assert page.find("#selam").text == "Merhaba"
+    request = site.wait_for_request("/giris")
+    assert (request.method, request.query, request.server_name) == ("GET", {"dil": ["tr"]}, hosts.COMPANY)
+    assert request.header("Host") == hosts.COMPANY
+    # The browser got the test's environment through the driver.
+    browser = next(pid for pid in _children(webdriver) if b"MiniBrowser" in _cmdline(pid))
+    environment = dict(line.split("=", 1) for line in
+                       Path(f"/proc/{browser}/environ").read_text().split("\0") if "=" in line)
+    assert environment["DBUS_SESSION_BUS_ADDRESS"] == bus.address
+    assert environment["HOME"] == str(home.root)
+    assert environment["WEBKIT_INSPECTOR_SERVER"].startswith("127.0.0.1:")
+
+
+def test_minibrowser_refuses_an_untrusted_certificate(web, webdriver):
+    site = web.site(hosts.FOREIGN, trusted_certificate=False).page("/", "<title>Sahte</title>")
+    page = webdriver.start("--automation", binary=MINIBROWSER, browser_name="MiniBrowser")
+
+    try:
+        page.get(site.url("/"))
+    except WebDriverError:
+        pass  # a failed load may also end as a page-load timeout
+
+    assert page.title != "Sahte"
+    assert site.requests() == []
+    failure = web.tls_failures.wait(what="a refused TLS handshake")[0]
+    assert failure[0] == hosts.FOREIGN
+
+
+def test_scripts_run_in_the_page_and_reach_the_fake_server(web, webdriver):
+    site = web.site(hosts.CLOUD).page("/", "<title>Bulut</title><input id='ad'>")
+    site.json("/wp-json/lvk/v1/durum", {"tamam": True})
+    page = webdriver.start("--automation", binary=MINIBROWSER, browser_name="MiniBrowser")
+    page.get(site.url("/"))
+
+    page.find("#ad").type("Ayşe")
+    answer = page.execute_async(
+        "const done = arguments[arguments.length - 1];"
+        "fetch('/wp-json/lvk/v1/durum', {method: 'POST', body: JSON.stringify({ad: arguments[0]})})"
+        ".then(r => r.json()).then(done, e => done(String(e)));",
+        page.execute("return document.getElementById('ad').value;"))
+
+    assert answer == {"tamam": True}
+    request = site.wait_for_request("/wp-json/lvk/v1/durum", method="POST")
+    assert request.json() == {"ad": "Ayşe"}
+
+
+def test_libnotify_reaches_the_notification_fake(notifications, environment):
+    script = ("import gi; gi.require_version('Notify', '0.7'); from gi.repository import Notify;"
+              "Notify.init('deneme'); Notify.Notification.new('Başlık', 'Gövde <b>metin</b>').show()")
+    subprocess.run(["/usr/bin/python3", "-c", script], env=environment, check=True, timeout=20)
+
+    note = notifications.wait("Başlık")[0]
+    assert (note.app_name, note.body) == ("deneme", "Gövde <b>metin</b>")
+
+
+def test_gio_hands_addresses_to_the_recording_url_handler(url_handler, environment):
+    addresses = ["https://evil.test/yol?a=1", "http://example.invalid/", "mailto:ad@kelmar.example",
+                 "tel:+902120000000"]
+    for address in addresses:
+        subprocess.run(["gio", "open", address], env=environment, check=True, timeout=20)
+
+    url_handler.wait(addresses[-1])
+    assert sorted(url_handler.opened()) == sorted(addresses)
+
+
+def test_tray_menu_is_read_and_clicked(tray, environment, lines):
+    standin = lines(["/usr/bin/python3", str(FIXTURES / "tray_standin.py")], environment)
+    menu = tray.menu()
+
+    layout = menu.layout()
+    assert [(e.kind, e.label) for e in layout] == [
+        ("standard", "Open window"), ("separator", ""), ("standard", "Start with the session"),
+        ("separator", ""), ("standard", "Quit")]
+    assert layout[2].toggle_type == "checkmark" and not layout[2].checked
+
+    menu.click("Open window")
+    standin.wait_line("clicked Open window")
+    menu.click("Start with the session")
+    standin.wait_line("toggled Start with the session 1")
+    assert menu.entry("Start with the session").checked
+    menu.click("Quit")
+    assert standin.process.wait(timeout=10) == 0
+
+
+def test_lifecycle_helpers_on_a_gtk_application(bus, environment, display, logs):
+    standin = Launcher(str(FIXTURES / "app_standin.py"), environment, bus, display.name, logs)
+    try:
+        first = standin.start(APP_ID, TITLE)
+        first.wait_registered()
+        window = first.window()
+        assert window.size == (WIDTH, HEIGHT)
+        assert "quit" in first.actions()
+
+        window.close()
+        window.wait_viewable(False)
+        assert first.running()
+        second = standin.run(APP_ID, TITLE)
+        assert second.returncode == 0
+        window.wait_viewable(True)
+
+        assert first.quit() == 0
+        assert "close requested" in first.output
+    finally:
+        standin.stop_all()
+
+
+def _children(webdriver) -> list[int]:
+    from harness.processes import descendants
+    return [pid for driver, _ in webdriver._started for pid in descendants(driver.process.pid)]
+
+
+def _cmdline(pid: int) -> bytes:
+    return Path(f"/proc/{pid}/cmdline").read_bytes()
