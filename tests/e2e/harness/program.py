@@ -78,6 +78,12 @@ class Process:
         (names,) = self.launcher.bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "List", None, "(as)")
         return names
 
+    def settle(self) -> None:
+        """Returns once the program has handled what it was sent so far and our fakes have
+        recorded what it sent back: a round trip to its main loop, then one through ours."""
+        self.actions()
+        self.launcher.bus.loop.call(lambda: None)
+
     def wait_exit(self, timeout: float = 15.0) -> int:
         try:
             return self.popen.wait(timeout)

@@ -11,7 +11,7 @@ from dataclasses import dataclass, field
 from gi.repository import GLib
 
 from .bus import PrivateBus
-from .waiting import Recorder
+from .waiting import Recorder, wait_until
 
 WATCHER_NAME = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
@@ -83,6 +83,11 @@ class TrayMenu:
                 return entry
         raise LookupError(f"no tray entry {label!r}; the menu has "
                           f"{[e.label or e.kind for e in self.layout()]}")
+
+    def wait_checked(self, label: str, checked: bool = True, timeout: float = 10.0) -> MenuEntry:
+        """Waits until a check entry shows that state (the program handles clicks asynchronously)."""
+        return wait_until(lambda: (e := self.entry(label)).checked == checked and e, timeout,
+                          f"tray entry {label!r} to be {'checked' if checked else 'unchecked'}")
 
     def click(self, label: str) -> None:
         entry = self.entry(label)

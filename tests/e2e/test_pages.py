@@ -1,0 +1,80 @@
+"""Pages in the window, driven through WebDriver: what loads inside and what goes outside."""
+
+from __future__ import annotations
+
+import pytest
+
+from harness import hosts
+from harness.webdriver import WebDriverError
+
+START_PAGE = "lvapp://localhost/index.html"
+
+
+def try_get(page, url: str) -> bool:
+    """Navigates; False when the load never finished (a refused navigation)."""
+    try:
+        page.get(url)
+        return True
+    except WebDriverError as error:
+        if error.error != "timeout":
+            raise
+        return False
+
+
+def test_window_starts_on_the_local_start_page(webdriver):
+    page = webdriver.start()
+
+    assert page.wait_for_script("location.href") == START_PAGE
+
+
+@pytest.mark.parametrize("host", [hosts.COMPANY, hosts.COMPANY_APEX, hosts.CENTRAL, hosts.CLOUD])
+def test_admitted_company_page_loads_in_the_window(webdriver, web, host):
+    site = web.site(host).page("/panel", "<title>Panel</title><h1 id='baslik'>Hoş geldiniz</h1>")
+    page = webdriver.start()
+
+    page.get(site.url("/panel"))
+
+    assert page.url == site.url("/panel")
+    assert page.find("#baslik").text == "Hoş geldiniz"
+    request = site.wait_for_request("/panel")
+    assert (request.method, request.server_name) == ("GET", host)
+
+
+def test_link_to_a_foreign_site_opens_outside(webdriver, web, url_handler):
+    foreign = web.site(hosts.FOREIGN).page("/", "<title>Yabancı</title>")
+    company = web.site(hosts.COMPANY).page(
+        "/", f"<title>Şirket</title><a id='dis' href='{foreign.url('/kampanya?x=1')}'>Kampanya</a>"
+             "<a id='posta' href='mailto:ik@kelmar.example'>Posta</a>")
+    page = webdriver.start()
+    page.get(company.url("/"))
+
+    page.find("#dis").click()
+    page.find("#posta").click()
+
+    assert url_handler.wait("mailto:ik@kelmar.example") == [foreign.url("/kampanya?x=1"),
+                                                           "mailto:ik@kelmar.example"]
+    assert page.url == company.url("/")
+    assert foreign.requests() == []
+
+
+@pytest.mark.parametrize("host", [hosts.CLOUD_APEX, hosts.LOOKALIKE])
+def test_lookalike_hosts_are_not_admitted(webdriver, web, url_handler, host):
+    site = web.site(host).page("/", "<title>Sahte</title>")
+    page = webdriver.start()
+    page.wait_for_script("location.href")
+
+    try_get(page, site.url("/"))
+
+    assert site.requests() == []
+    assert page.title != "Sahte"
+    assert url_handler.wait(site.url("/")) == [site.url("/")]
+
+
+def test_plain_http_test_host_is_admitted_when_listed(webdriver, web):
+    site = web.site(hosts.DEV, tls=False).page("/", "<title>Deneme</title>")
+    page = webdriver.start(env={"LUMIVETA_DENEME": f"{hosts.DEV}:{site.port}"})
+
+    page.get(site.url("/"))
+
+    assert page.title == "Deneme"
+    assert site.wait_for_request("/").method == "GET"
