@@ -6,8 +6,14 @@ the program; the program's own tests build on exactly these pieces.
 
 from __future__ import annotations
 
+import concurrent.futures
+import http.client
+import json
+import ssl
 import subprocess
 import threading
+import urllib.error
+import urllib.request
 from pathlib import Path
 
 import pytest
@@ -107,6 +113,44 @@ def test_scripts_run_in_the_page_and_reach_the_fake_server(web, webdriver):
     assert answer == {"tamam": True}
     request = site.wait_for_request("/wp-json/lvk/v1/durum", method="POST")
     assert request.json() == {"ad": "Ayşe"}
+
+
+def test_fake_web_answers_as_scripted(web, ca):
+    tls = ssl.create_default_context(cafile=str(ca.ca))
+    opener = urllib.request.build_opener(urllib.request.HTTPSHandler(context=tls))
+    site = web.site(hosts.CENTRAL)
+    site.json("/wp-json/lvk/v1/firma", {"ad": "Kelmar"}, status=201)
+    site.redirect("/eski", site.url("/wp-json/lvk/v1/firma"))
+    site.attachment("/rapor", b"%PDF-1.4", "rapor 1.pdf", "application/pdf")
+    site.fail("/hata", 503)
+    site.drop("/kopuk")
+    gate = site.hold("/yavas")
+    plain = web.site(hosts.DEV, tls=False).page("/", "düz")
+
+    with opener.open(urllib.request.Request(site.url("/eski"), data=b'{"a":1}', method="POST")) as answer:
+        assert (answer.status, answer.url, json.load(answer)) == (201, site.url("/wp-json/lvk/v1/firma"), {"ad": "Kelmar"})
+    with opener.open(site.url("/rapor")) as answer:
+        assert answer.headers["Content-Disposition"] == 'attachment; filename="rapor 1.pdf"'
+        assert answer.read() == b"%PDF-1.4"
+    with pytest.raises(urllib.error.HTTPError) as failure:
+        opener.open(site.url("/hata"))
+    assert failure.value.code == 503
+    with pytest.raises((urllib.error.URLError, ConnectionError, http.client.HTTPException)):
+        opener.open(site.url("/kopuk"))
+    with urllib.request.urlopen(plain.url("/")) as answer:
+        assert answer.read().decode() == "düz"
+
+    held = concurrent.futures.ThreadPoolExecutor(1).submit(lambda: opener.open(site.url("/yavas")).read())
+    gate.waiting.wait(what="the held request")
+    assert not held.done()
+    gate.release()
+    assert held.result(timeout=10) == b"released"
+
+    first = site.requests()[0]
+    assert (first.method, first.path, first.json(), first.server_name) == ("POST", "/eski", {"a": 1}, hosts.CENTRAL)
+    assert [r.path for r in site.requests()] == ["/eski", "/wp-json/lvk/v1/firma", "/rapor", "/hata",
+                                                 "/kopuk", "/yavas"]
+    assert plain.wait_for_request("/").header("Host") == f"{hosts.DEV}:{plain.port}"
 
 
 def test_libnotify_reaches_the_notification_fake(notifications, environment):

@@ -109,21 +109,18 @@ class Window:
                    f"window {self.id:#x} to be {'shown' if viewable else 'hidden'}")
 
 
-def find_windows(display: str, title: str, pid: int | None = None) -> list[Window]:
-    """Top-level windows whose title is exactly `title` (optionally of one process)."""
-    command = ["xdotool", "search", "--name", f"^{re.escape(title)}$"]
-    if pid is not None:
-        command[2:2] = ["--pid", str(pid)]
-    out = subprocess.run(command, capture_output=True, text=True, timeout=10,
-                         env={"DISPLAY": display}).stdout
+def find_windows(display: str, title: str) -> list[Window]:
+    """Windows whose title is exactly `title`."""
+    out = subprocess.run(["xdotool", "search", "--name", f"^{re.escape(title)}$"],
+                         capture_output=True, text=True, timeout=10, env={"DISPLAY": display}).stdout
     return [Window(display, int(line)) for line in out.split()]
 
 
-def wait_for_window(display: str, title: str, timeout: float = 15.0, viewable: bool | None = True,
-                    pid: int | None = None) -> Window:
+def wait_for_window(display: str, title: str, timeout: float = 15.0,
+                    viewable: bool | None = True) -> Window:
     """Waits for a window with that title (shown, hidden, or either when viewable is None)."""
     def found():
-        for window in find_windows(display, title, pid):
+        for window in find_windows(display, title):
             if viewable is None or window.viewable == viewable:
                 return window
         return None
