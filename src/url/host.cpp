@@ -1,0 +1,254 @@
+#include "url/host.hpp"
+
+#include "url/idna.hpp"
+#include "url/percent_encode.hpp"
+#include "url/url.hpp"
+#include "url/utf8.hpp"
+
+#include <vector>
+
+namespace lv::url {
+namespace detail {
+namespace {
+
+// https://url.spec.whatwg.org/#forbidden-host-code-point
+bool is_forbidden_host_code_point(unsigned char c) {
+    switch (c) {
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// https://url.spec.whatwg.org/#forbidden-domain-code-point
+bool is_forbidden_domain_code_point(unsigned char c) {
+    return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+}
+
+std::vector<std::string_view> split_on_dots(std::string_view input) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = input.find('.', start);
+        if (dot == std::string_view::npos) {
+            parts.push_back(input.substr(start));
+            return parts;
+        }
+        parts.push_back(input.substr(start, dot - start));
+        start = dot + 1;
+    }
+}
+
+// Anything at or above 2^32 is out of range for every caller, so larger
+// values saturate there instead of overflowing.
+constexpr std::uint64_t ipv4_number_cap = std::uint64_t{1} << 32;
+
+// https://url.spec.whatwg.org/#ipv4-number-parser
+std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
+    if (input.empty()) {
+        return std::nullopt;
+    }
+    unsigned radix = 10;
+    if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
+        input.remove_prefix(2);
+        radix = 16;
+    } else if (input.size() >= 2 && input[0] == '0') {
+        input.remove_prefix(1);
+        radix = 8;
+    }
+    std::uint64_t value = 0;
+    for (const char c : input) {
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+        if (digit >= radix) {
+            return std::nullopt;
+        }
+        value = value * radix + digit;
+        if (value > ipv4_number_cap) {
+            value = ipv4_number_cap;
+        }
+    }
+    return value;
+}
+
+// https://url.spec.whatwg.org/#ends-in-a-number-checker
+bool ends_in_a_number(std::string_view input) {
+    std::vector<std::string_view> parts = split_on_dots(input);
+    if (parts.back().empty()) {
+        if (parts.size() == 1) {
+            return false;
+        }
+        parts.pop_back();
+    }
+    const std::string_view last = parts.back();
+    if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) {
+        return true;
+    }
+    return parse_ipv4_number(last).has_value();
+}
+
+// https://url.spec.whatwg.org/#concept-opaque-host-parser
+std::optional<std::string> parse_opaque_host(std::string_view input) {
+    for (const char c : input) {
+        if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+    }
+    std::string out;
+    out.reserve(input.size());
+    append_encoded(out, input, EncodeSet::c0_control);
+    return out;
+}
+
+} // namespace
+
+// https://url.spec.whatwg.org/#concept-ipv4-parser
+std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
+    std::vector<std::string_view> parts = split_on_dots(input);
+    if (parts.back().empty() && parts.size() > 1) {
+        parts.pop_back();
+    }
+    if (parts.size() > 4) {
+        return std::nullopt;
+    }
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(parts.size());
+    for (const std::string_view part : parts) {
+        const auto n = parse_ipv4_number(part);
+        if (!n) {
+            return std::nullopt;
+        }
+        numbers.push_back(*n);
+    }
+    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
+        if (numbers[i] > 255) {
+            return std::nullopt;
+        }
+    }
+    if (numbers.back() >= (std::uint64_t{1} << (8 * (5 - numbers.size())))) {
+        return std::nullopt;
+    }
+    std::uint64_t ipv4 = numbers.back();
+    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
+        ipv4 += numbers[i] << (8 * (3 - i));
+    }
+    return static_cast<std::uint32_t>(ipv4);
+}
+
+// https://url.spec.whatwg.org/#concept-ipv4-serializer
+std::string serialize_ipv4(std::uint32_t address) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += std::to_string((address >> shift) & 0xFF);
+        if (shift != 0) {
+            out.push_back('.');
+        }
+    }
+    return out;
+}
+
+// https://url.spec.whatwg.org/#concept-host-parser
+std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
+    if (!input.empty() && input.front() == '[') {
+        if (input.size() < 2 || input.back() != ']') {
+            return std::nullopt;
+        }
+        const auto address = parse_ipv6(input.substr(1, input.size() - 2));
+        if (!address) {
+            return std::nullopt;
+        }
+        return "[" + serialize_ipv6(*address) + "]";
+    }
+    if (is_opaque) {
+        return parse_opaque_host(input);
+    }
+    // UTF-8 decode without BOM: invalid bytes become U+FFFD, which is then
+    // rejected as disallowed by domain to ASCII.
+    const std::string decoded = percent_decode(input);
+    const std::string domain = is_valid_utf8(decoded) ? decoded : to_valid_utf8(decoded);
+    auto ascii_domain = domain_to_ascii(domain);
+    if (!ascii_domain) {
+        return std::nullopt;
+    }
+    if (ends_in_a_number(*ascii_domain)) {
+        const auto ipv4 = parse_ipv4(*ascii_domain);
+        if (!ipv4) {
+            return std::nullopt;
+        }
+        return serialize_ipv4(*ipv4);
+    }
+    return ascii_domain;
+}
+
+} // namespace detail
+
+// https://url.spec.whatwg.org/#concept-domain-to-ascii
+std::optional<std::string> domain_to_ascii(std::string_view domain) {
+    // The standard's fast path: an ASCII domain with no label starting with
+    // "xn--" only needs lower-casing.
+    bool fast = true;
+    for (std::size_t i = 0; i < domain.size(); ++i) {
+        const auto c = static_cast<unsigned char>(domain[i]);
+        if (c >= 0x80) {
+            fast = false;
+            break;
+        }
+        if ((i == 0 || domain[i - 1] == '.') && i + 4 <= domain.size() &&
+            (domain[i] | 0x20) == 'x' && (domain[i + 1] | 0x20) == 'n' && domain[i + 2] == '-' &&
+            domain[i + 3] == '-') {
+            fast = false;
+            break;
+        }
+    }
+    std::string result;
+    if (fast) {
+        result.assign(domain);
+        for (char& c : result) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c + ('a' - 'A'));
+            }
+        }
+    } else {
+        auto converted = detail::uts46_to_ascii(domain);
+        if (!converted) {
+            return std::nullopt;
+        }
+        result = std::move(*converted);
+    }
+    if (result.empty()) {
+        return std::nullopt;
+    }
+    for (const char c : result) {
+        if (detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+    }
+    return result;
+}
+
+} // namespace lv::url

@@ -1,0 +1,572 @@
+// The basic URL parser (https://url.spec.whatwg.org/#concept-basic-url-parser)
+// without state override: only the URL API's setters need one.
+//
+// The input is first made valid UTF-8; the state machine then walks bytes.
+// Every character the states look at is ASCII, and every non-ASCII code
+// point is in every percent-encode set, so encoding its UTF-8 bytes one by
+// one gives the same result as encoding the code point.
+#include "url/host.hpp"
+#include "url/percent_encode.hpp"
+#include "url/scheme.hpp"
+#include "url/url.hpp"
+#include "url/utf8.hpp"
+
+#include <cstddef>
+
+namespace lv::url {
+namespace {
+
+using detail::append_encoded;
+using detail::EncodeSet;
+
+// One entry per state of https://url.spec.whatwg.org/#url-parsing.
+enum class State {
+    scheme_start,                  // https://url.spec.whatwg.org/#scheme-start-state
+    scheme,                        // https://url.spec.whatwg.org/#scheme-state
+    no_scheme,                     // https://url.spec.whatwg.org/#no-scheme-state
+    special_relative_or_authority, // https://url.spec.whatwg.org/#special-relative-or-authority-state
+    path_or_authority,             // https://url.spec.whatwg.org/#path-or-authority-state
+    relative,                      // https://url.spec.whatwg.org/#relative-state
+    relative_slash,                // https://url.spec.whatwg.org/#relative-slash-state
+    special_authority_slashes,     // https://url.spec.whatwg.org/#special-authority-slashes-state
+    special_authority_ignore_slashes, // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
+    authority,                        // https://url.spec.whatwg.org/#authority-state
+    host,                             // https://url.spec.whatwg.org/#host-state
+    hostname,                         // https://url.spec.whatwg.org/#hostname-state
+    port,                             // https://url.spec.whatwg.org/#port-state
+    file,                             // https://url.spec.whatwg.org/#file-state
+    file_slash,                       // https://url.spec.whatwg.org/#file-slash-state
+    file_host,                        // https://url.spec.whatwg.org/#file-host-state
+    path_start,                       // https://url.spec.whatwg.org/#path-start-state
+    path,                             // https://url.spec.whatwg.org/#path-state
+    opaque_path, // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
+    query,       // https://url.spec.whatwg.org/#query-state
+    fragment,    // https://url.spec.whatwg.org/#fragment-state
+};
+
+constexpr int eof = -1;
+
+bool is_ascii_alpha(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_ascii_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+char to_lower(int c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (to_lower(a[i]) != to_lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// https://url.spec.whatwg.org/#windows-drive-letter
+bool is_windows_drive_letter(std::string_view s) {
+    return s.size() == 2 && is_ascii_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+// https://url.spec.whatwg.org/#normalized-windows-drive-letter
+bool is_normalized_windows_drive_letter(std::string_view s) {
+    return s.size() == 2 && is_ascii_alpha(s[0]) && s[1] == ':';
+}
+
+// https://url.spec.whatwg.org/#start-with-a-windows-drive-letter
+bool starts_with_windows_drive_letter(std::string_view s) {
+    if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) {
+        return false;
+    }
+    if (s.size() == 2) {
+        return true;
+    }
+    const char third = s[2];
+    return third == '/' || third == '\\' || third == '?' || third == '#';
+}
+
+// https://url.spec.whatwg.org/#single-dot-path-segment
+bool is_single_dot(std::string_view s) {
+    return s == "." || ascii_iequals(s, "%2e");
+}
+
+// https://url.spec.whatwg.org/#double-dot-path-segment
+bool is_double_dot(std::string_view s) {
+    return s == ".." || ascii_iequals(s, ".%2e") || ascii_iequals(s, "%2e.") ||
+           ascii_iequals(s, "%2e%2e");
+}
+
+// https://url.spec.whatwg.org/#shorten-a-urls-path
+void shorten_path(Url& url) {
+    if (url.scheme == "file" && url.path.size() == 1 &&
+        is_normalized_windows_drive_letter(url.path[0])) {
+        return;
+    }
+    if (!url.path.empty()) {
+        url.path.pop_back();
+    }
+}
+
+bool is_c0_control_or_space(unsigned char c) {
+    return c <= 0x20;
+}
+
+// Decodes the bytes (invalid UTF-8 becomes U+FFFD first, as it would when a
+// byte string turns into the scalar value string the standard parses), then
+// strips leading and trailing C0 control or space and removes every ASCII
+// tab or newline.
+std::string prepare_input(std::string_view raw) {
+    std::string valid;
+    std::string_view input = raw;
+    if (!detail::is_valid_utf8(raw)) {
+        valid = detail::to_valid_utf8(raw);
+        input = valid;
+    }
+    std::size_t begin = 0;
+    std::size_t end = input.size();
+    while (begin < end && is_c0_control_or_space(static_cast<unsigned char>(input[begin]))) {
+        ++begin;
+    }
+    while (end > begin && is_c0_control_or_space(static_cast<unsigned char>(input[end - 1]))) {
+        --end;
+    }
+    input = input.substr(begin, end - begin);
+    std::string out;
+    out.reserve(input.size());
+    for (const char c : input) {
+        if (c != '\t' && c != '\n' && c != '\r') {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+class Parser {
+  public:
+    Parser(std::string_view input, const Url* base) : input_(input), base_(base) {}
+
+    std::optional<Url> run();
+
+  private:
+    int at(std::ptrdiff_t i) const {
+        return i >= 0 && static_cast<std::size_t>(i) < input_.size()
+                   ? static_cast<unsigned char>(input_[static_cast<std::size_t>(i)])
+                   : eof;
+    }
+    // The current code point and everything after it.
+    std::string_view from_pointer() const {
+        const auto here = static_cast<std::size_t>(pointer_);
+        return here <= input_.size() ? input_.substr(here) : std::string_view();
+    }
+    bool special() const { return detail::is_special_scheme(url_.scheme); }
+
+    void start_query() {
+        url_.query.emplace();
+        state_ = State::query;
+    }
+    void start_fragment() {
+        url_.fragment.emplace();
+        state_ = State::fragment;
+    }
+
+    std::string_view input_;
+    const Url* base_;
+    Url url_;
+    State state_ = State::scheme_start;
+    std::ptrdiff_t pointer_ = 0;
+    std::string buffer_;
+    bool at_sign_seen_ = false;
+    bool inside_brackets_ = false;
+    bool password_token_seen_ = false;
+};
+
+std::optional<Url> Parser::run() {
+    const auto size = static_cast<std::ptrdiff_t>(input_.size());
+    while (true) {
+        const int c = at(pointer_);
+        switch (state_) {
+        case State::scheme_start:
+            if (is_ascii_alpha(c)) {
+                buffer_.push_back(to_lower(c));
+                state_ = State::scheme;
+            } else {
+                state_ = State::no_scheme;
+                --pointer_;
+            }
+            break;
+
+        case State::scheme:
+            if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
+                buffer_.push_back(to_lower(c));
+            } else if (c == ':') {
+                url_.scheme = std::move(buffer_);
+                buffer_.clear();
+                if (url_.scheme == "file") {
+                    state_ = State::file;
+                } else if (special() && base_ != nullptr && base_->scheme == url_.scheme) {
+                    state_ = State::special_relative_or_authority;
+                } else if (special()) {
+                    state_ = State::special_authority_slashes;
+                } else if (at(pointer_ + 1) == '/') {
+                    state_ = State::path_or_authority;
+                    ++pointer_;
+                } else {
+                    url_.has_opaque_path = true;
+                    state_ = State::opaque_path;
+                }
+            } else {
+                // Not a scheme after all: start over without one.
+                buffer_.clear();
+                state_ = State::no_scheme;
+                pointer_ = -1;
+            }
+            break;
+
+        case State::no_scheme:
+            if (base_ == nullptr || (base_->has_opaque_path && c != '#')) {
+                return std::nullopt;
+            }
+            if (base_->has_opaque_path && c == '#') {
+                url_.scheme = base_->scheme;
+                url_.has_opaque_path = true;
+                url_.opaque_path = base_->opaque_path;
+                url_.query = base_->query;
+                start_fragment();
+            } else if (base_->scheme != "file") {
+                state_ = State::relative;
+                --pointer_;
+            } else {
+                state_ = State::file;
+                --pointer_;
+            }
+            break;
+
+        case State::special_relative_or_authority:
+            if (c == '/' && at(pointer_ + 1) == '/') {
+                state_ = State::special_authority_ignore_slashes;
+                ++pointer_;
+            } else {
+                state_ = State::relative;
+                --pointer_;
+            }
+            break;
+
+        case State::path_or_authority:
+            if (c == '/') {
+                state_ = State::authority;
+            } else {
+                state_ = State::path;
+                --pointer_;
+            }
+            break;
+
+        case State::relative:
+            url_.scheme = base_->scheme;
+            if (c == '/') {
+                state_ = State::relative_slash;
+            } else if (special() && c == '\\') {
+                state_ = State::relative_slash;
+            } else {
+                url_.username = base_->username;
+                url_.password = base_->password;
+                url_.host = base_->host;
+                url_.port = base_->port;
+                url_.path = base_->path;
+                url_.query = base_->query;
+                if (c == '?') {
+                    start_query();
+                } else if (c == '#') {
+                    start_fragment();
+                } else if (c != eof) {
+                    url_.query.reset();
+                    shorten_path(url_);
+                    state_ = State::path;
+                    --pointer_;
+                }
+            }
+            break;
+
+        case State::relative_slash:
+            if (special() && (c == '/' || c == '\\')) {
+                state_ = State::special_authority_ignore_slashes;
+            } else if (c == '/') {
+                state_ = State::authority;
+            } else {
+                url_.username = base_->username;
+                url_.password = base_->password;
+                url_.host = base_->host;
+                url_.port = base_->port;
+                state_ = State::path;
+                --pointer_;
+            }
+            break;
+
+        case State::special_authority_slashes:
+            state_ = State::special_authority_ignore_slashes;
+            if (c == '/' && at(pointer_ + 1) == '/') {
+                ++pointer_;
+            } else {
+                --pointer_;
+            }
+            break;
+
+        case State::special_authority_ignore_slashes:
+            if (c != '/' && c != '\\') {
+                state_ = State::authority;
+                --pointer_;
+            }
+            break;
+
+        case State::authority:
+            if (c == '@') {
+                if (at_sign_seen_) {
+                    buffer_.insert(0, "%40");
+                }
+                at_sign_seen_ = true;
+                for (const char b : buffer_) {
+                    if (b == ':' && !password_token_seen_) {
+                        password_token_seen_ = true;
+                        continue;
+                    }
+                    append_encoded(password_token_seen_ ? url_.password : url_.username,
+                                   static_cast<unsigned char>(b), EncodeSet::userinfo);
+                }
+                buffer_.clear();
+            } else if (c == eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+                if (at_sign_seen_ && buffer_.empty()) {
+                    return std::nullopt;
+                }
+                pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
+                buffer_.clear();
+                state_ = State::host;
+            } else {
+                buffer_.push_back(static_cast<char>(c));
+            }
+            break;
+
+        case State::host:
+        case State::hostname:
+            if (c == ':' && !inside_brackets_) {
+                if (buffer_.empty()) {
+                    return std::nullopt;
+                }
+                auto host = detail::parse_host(buffer_, !special());
+                if (!host) {
+                    return std::nullopt;
+                }
+                url_.host = std::move(host);
+                buffer_.clear();
+                state_ = State::port;
+            } else if (c == eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+                --pointer_;
+                if (special() && buffer_.empty()) {
+                    return std::nullopt;
+                }
+                auto host = detail::parse_host(buffer_, !special());
+                if (!host) {
+                    return std::nullopt;
+                }
+                url_.host = std::move(host);
+                buffer_.clear();
+                state_ = State::path_start;
+            } else {
+                if (c == '[') {
+                    inside_brackets_ = true;
+                } else if (c == ']') {
+                    inside_brackets_ = false;
+                }
+                buffer_.push_back(static_cast<char>(c));
+            }
+            break;
+
+        case State::port:
+            if (is_ascii_digit(c)) {
+                buffer_.push_back(static_cast<char>(c));
+            } else if (c == eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
+                if (!buffer_.empty()) {
+                    std::uint32_t port = 0;
+                    for (const char digit : buffer_) {
+                        port = port * 10 + static_cast<std::uint32_t>(digit - '0');
+                        if (port > 65535) {
+                            return std::nullopt;
+                        }
+                    }
+                    if (detail::default_port(url_.scheme) == port) {
+                        url_.port.reset();
+                    } else {
+                        url_.port = static_cast<std::uint16_t>(port);
+                    }
+                    buffer_.clear();
+                }
+                state_ = State::path_start;
+                --pointer_;
+            } else {
+                return std::nullopt;
+            }
+            break;
+
+        case State::file:
+            url_.scheme = "file";
+            url_.host = std::string();
+            if (c == '/' || c == '\\') {
+                state_ = State::file_slash;
+            } else if (base_ != nullptr && base_->scheme == "file") {
+                url_.host = base_->host;
+                url_.path = base_->path;
+                url_.query = base_->query;
+                if (c == '?') {
+                    start_query();
+                } else if (c == '#') {
+                    start_fragment();
+                } else if (c != eof) {
+                    url_.query.reset();
+                    if (!starts_with_windows_drive_letter(from_pointer())) {
+                        shorten_path(url_);
+                    } else {
+                        url_.path.clear();
+                    }
+                    state_ = State::path;
+                    --pointer_;
+                }
+            } else {
+                state_ = State::path;
+                --pointer_;
+            }
+            break;
+
+        case State::file_slash:
+            if (c == '/' || c == '\\') {
+                state_ = State::file_host;
+            } else {
+                if (base_ != nullptr && base_->scheme == "file") {
+                    url_.host = base_->host;
+                    if (!starts_with_windows_drive_letter(from_pointer()) && !base_->path.empty() &&
+                        is_normalized_windows_drive_letter(base_->path[0])) {
+                        url_.path.push_back(base_->path[0]);
+                    }
+                }
+                state_ = State::path;
+                --pointer_;
+            }
+            break;
+
+        case State::file_host:
+            if (c == eof || c == '/' || c == '\\' || c == '?' || c == '#') {
+                --pointer_;
+                if (is_windows_drive_letter(buffer_)) {
+                    // "file://C|/": the drive letter is the first path
+                    // segment, and the buffer carries over to the path state.
+                    state_ = State::path;
+                } else if (buffer_.empty()) {
+                    url_.host = std::string();
+                    state_ = State::path_start;
+                } else {
+                    auto host = detail::parse_host(buffer_, false);
+                    if (!host) {
+                        return std::nullopt;
+                    }
+                    if (*host == "localhost") {
+                        host->clear();
+                    }
+                    url_.host = std::move(host);
+                    buffer_.clear();
+                    state_ = State::path_start;
+                }
+            } else {
+                buffer_.push_back(static_cast<char>(c));
+            }
+            break;
+
+        case State::path_start:
+            if (special()) {
+                state_ = State::path;
+                if (c != '/' && c != '\\') {
+                    --pointer_;
+                }
+            } else if (c == '?') {
+                start_query();
+            } else if (c == '#') {
+                start_fragment();
+            } else if (c != eof) {
+                state_ = State::path;
+                if (c != '/') {
+                    --pointer_;
+                }
+            }
+            break;
+
+        case State::path:
+            if (c == eof || c == '/' || (special() && c == '\\') || c == '?' || c == '#') {
+                const bool slash = c == '/' || (special() && c == '\\');
+                if (is_double_dot(buffer_)) {
+                    shorten_path(url_);
+                    if (!slash) {
+                        url_.path.emplace_back();
+                    }
+                } else if (is_single_dot(buffer_) && !slash) {
+                    url_.path.emplace_back();
+                } else if (!is_single_dot(buffer_)) {
+                    if (url_.scheme == "file" && url_.path.empty() &&
+                        is_windows_drive_letter(buffer_)) {
+                        buffer_[1] = ':';
+                    }
+                    url_.path.push_back(std::move(buffer_));
+                }
+                buffer_.clear();
+                if (c == '?') {
+                    start_query();
+                } else if (c == '#') {
+                    start_fragment();
+                }
+            } else {
+                append_encoded(buffer_, static_cast<unsigned char>(c), EncodeSet::path);
+            }
+            break;
+
+        case State::opaque_path:
+            if (c == '?') {
+                start_query();
+            } else if (c == '#') {
+                start_fragment();
+            } else if (c != eof) {
+                append_encoded(url_.opaque_path, static_cast<unsigned char>(c),
+                               EncodeSet::c0_control);
+            }
+            break;
+
+        case State::query:
+            if (c == '#') {
+                start_fragment();
+            } else if (c != eof) {
+                append_encoded(*url_.query, static_cast<unsigned char>(c),
+                               special() ? EncodeSet::special_query : EncodeSet::query);
+            }
+            break;
+
+        case State::fragment:
+            if (c != eof) {
+                append_encoded(*url_.fragment, static_cast<unsigned char>(c), EncodeSet::fragment);
+            }
+            break;
+        }
+        if (pointer_ >= size) {
+            break;
+        }
+        ++pointer_;
+    }
+    return std::move(url_);
+}
+
+} // namespace
+
+std::optional<Url> parse(std::string_view input, const Url* base) {
+    const std::string prepared = prepare_input(input);
+    return Parser(prepared, base).run();
+}
+
+} // namespace lv::url

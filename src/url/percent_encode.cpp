@@ -1,0 +1,89 @@
+#include "url/percent_encode.hpp"
+
+#include <array>
+
+namespace lv::url::detail {
+namespace {
+
+using Table = std::array<bool, 256>;
+
+constexpr Table c0_control_table() {
+    Table t{};
+    for (int b = 0; b < 256; ++b) {
+        t[b] = b < 0x20 || b > 0x7E;
+    }
+    return t;
+}
+
+constexpr Table with(Table t, std::string_view extra) {
+    for (const char c : extra) {
+        t[static_cast<unsigned char>(c)] = true;
+    }
+    return t;
+}
+
+// Each set is the previous one plus a few characters, as the standard
+// defines them.
+constexpr Table c0_control = c0_control_table();
+constexpr Table fragment = with(c0_control, " \"<>`");
+constexpr Table query = with(c0_control, " \"#<>");
+constexpr Table special_query = with(query, "'");
+constexpr Table path = with(query, "?`{}");
+constexpr Table userinfo = with(path, "/:;=@[\\]^|");
+
+constexpr int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool in_encode_set(unsigned char byte, EncodeSet set) {
+    switch (set) {
+    case EncodeSet::c0_control:
+        return c0_control[byte];
+    case EncodeSet::fragment:
+        return fragment[byte];
+    case EncodeSet::query:
+        return query[byte];
+    case EncodeSet::special_query:
+        return special_query[byte];
+    case EncodeSet::path:
+        return path[byte];
+    case EncodeSet::userinfo:
+        return userinfo[byte];
+    }
+    return true;
+}
+
+void append_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
+    for (const char c : bytes) {
+        append_encoded(out, static_cast<unsigned char>(c), set);
+    }
+}
+
+std::string percent_decode(std::string_view input) {
+    std::string out;
+    out.reserve(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '%' && i + 2 < input.size() && hex_value(input[i + 1]) >= 0 &&
+            hex_value(input[i + 2]) >= 0) {
+            out.push_back(
+                static_cast<char>(hex_value(input[i + 1]) * 16 + hex_value(input[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(input[i]);
+        }
+    }
+    return out;
+}
+
+} // namespace lv::url::detail

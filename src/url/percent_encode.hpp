@@ -1,0 +1,39 @@
+// Percent-encoding (https://url.spec.whatwg.org/#percent-encoded-bytes).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lv::url::detail {
+
+// The percent-encode sets the parser uses. Bytes of non-ASCII code points
+// are in every set, so encoding works byte by byte on UTF-8.
+enum class EncodeSet {
+    c0_control,    // https://url.spec.whatwg.org/#c0-control-percent-encode-set
+    fragment,      // https://url.spec.whatwg.org/#fragment-percent-encode-set
+    query,         // https://url.spec.whatwg.org/#query-percent-encode-set
+    special_query, // https://url.spec.whatwg.org/#special-query-percent-encode-set
+    path,          // https://url.spec.whatwg.org/#path-percent-encode-set
+    userinfo,      // https://url.spec.whatwg.org/#userinfo-percent-encode-set
+};
+
+bool in_encode_set(unsigned char byte, EncodeSet set);
+
+// Appends `byte`, percent-encoded when it is in `set`.
+inline void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
+    if (!in_encode_set(byte, set)) {
+        out.push_back(static_cast<char>(byte));
+        return;
+    }
+    constexpr char hex[] = "0123456789ABCDEF";
+    out.push_back('%');
+    out.push_back(hex[byte >> 4]);
+    out.push_back(hex[byte & 0xF]);
+}
+
+void append_encoded(std::string& out, std::string_view bytes, EncodeSet set);
+
+// https://url.spec.whatwg.org/#percent-decode
+std::string percent_decode(std::string_view input);
+
+} // namespace lv::url::detail

@@ -1,0 +1,29 @@
+// Special schemes (https://url.spec.whatwg.org/#special-scheme).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace lv::url::detail {
+
+inline bool is_special_scheme(std::string_view scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
+           scheme == "ftp" || scheme == "file";
+}
+
+// https://url.spec.whatwg.org/#default-port
+inline std::optional<std::uint16_t> default_port(std::string_view scheme) {
+    if (scheme == "http" || scheme == "ws") {
+        return 80;
+    }
+    if (scheme == "https" || scheme == "wss") {
+        return 443;
+    }
+    if (scheme == "ftp") {
+        return 21;
+    }
+    return std::nullopt;
+}
+
+} // namespace lv::url::detail

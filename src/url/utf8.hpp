@@ -1,0 +1,21 @@
+// UTF-8 helpers for the URL parser. Decoding follows the Encoding Standard's
+// UTF-8 decoder (https://encoding.spec.whatwg.org/#utf-8-decoder): every
+// invalid sequence becomes one U+FFFD, so any byte string has a meaning.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lv::url::detail {
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Code points of `bytes`, invalid sequences replaced by U+FFFD.
+std::u32string decode_utf8(std::string_view bytes);
+
+void append_utf8(std::string& out, char32_t code_point);
+
+// `bytes` with invalid sequences replaced by U+FFFD (EF BF BD).
+std::string to_valid_utf8(std::string_view bytes);
+
+} // namespace lv::url::detail
