@@ -1,0 +1,22 @@
+#include "core/content_policy.hpp"
+
+#include "core/embedded.hpp"
+
+namespace lv {
+
+std::string local_content_policy() {
+    // Scripts come only from the embedded files (or match the start script's hash): no
+    // inline or remote script gets the local origin's right to call the command channel.
+    return "default-src 'self'; "
+           "img-src 'self' https: data:; "
+           "connect-src 'self' https: ipc: http://ipc.localhost; "
+           "style-src 'self'; "
+           "script-src 'self' " +
+           std::string(start_script_hash_source()) +
+           "; "
+           "object-src 'none'; "
+           "base-uri 'none'; "
+           "form-action 'self'";
+}
+
+} // namespace lv
