@@ -13,7 +13,7 @@ namespace lv {
 
 // The largest request body the channel reads; the platform layer refuses a longer body
 // before reading it all, and run_command refuses it too.
-inline constexpr std::size_t max_command_body_bytes = 64 * 1024;
+inline constexpr std::size_t max_command_body_bytes = std::size_t{64} * 1024;
 
 inline constexpr std::string_view empty_notification_text = "Boş bildirim.";
 

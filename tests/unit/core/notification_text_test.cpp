@@ -38,8 +38,6 @@ std::string repeat(const std::string& text, int times) {
     return out;
 }
 
-const std::string fffd = "\xEF\xBF\xBD";
-
 TEST(NotificationText, ControlCharactersAreExactlyCategoryCc) {
     for (char32_t c = 0; c < 0x3100; ++c) {
         const bool expected = c <= 0x1F || (c >= 0x7F && c <= 0x9F);
@@ -75,6 +73,7 @@ struct CleanCase {
 
 TEST(NotificationText, CleaningReplacesControlsTrimsAndLimits) {
     const std::string face = u8(0x1F600);
+    const std::string fffd = u8(0xFFFD);
     const std::vector<CleanCase> cases{
         {"plain text stays", "Merhaba dünya", 120, "Merhaba dünya"},
         {"empty stays empty", "", 120, ""},
@@ -133,6 +132,7 @@ struct Utf8Case {
 };
 
 TEST(NotificationText, ValidUtf8IsKeptAndInvalidBytesReplaced) {
+    const std::string fffd = u8(0xFFFD);
     const std::vector<Utf8Case> cases{
         {"ASCII", "abc", "abc"},
         {"every length of sequence", "a" + u8(0xE7) + u8(0x20AC) + u8(0x1F600),
