@@ -77,10 +77,10 @@ def test_second_launch_exits_0_and_brings_the_window_back(shell, display):
     assert len([w for w in x11.find_windows(display.name, TITLE) if w.viewable]) == 1
 
 
-def test_hidden_start_shows_no_window_until_launched_again(shell, tray, display):
+def test_hidden_start_shows_no_window_until_launched_again(shell, display):
     program = shell.start("--gizli")
-    tray.wait_for_item()  # the tray comes after the window at start-up
-    program.settle()
+    program.wait_registered()
+    program.settle()  # the start-up work is done before the main loop serves the bus
     assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
 
     assert shell.run().returncode == 0

@@ -77,7 +77,7 @@ class Driver:
             # timeout a get() would wait for the default 300 s.
             "timeouts": {"pageLoad": page_load_ms, "script": script_ms, "implicit": 0},
         }
-        value = self.call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})
+        value = self.call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}}, timeout=30)
         return Session(self, value["sessionId"], value.get("capabilities", {}))
 
     def close(self) -> None:
