@@ -109,7 +109,7 @@ TEST(AccessRules, OnlyTheMainWindowMayCall) {
 TEST(AccessRules, NoOtherCommandIsAllowed) {
     for (const std::string_view command :
          {"", "lv_x", "LV_BILGI", "lv_Bildir", "lv_bildir ", "lv-bilgi", "allow-lv-bilgi", "lv_",
-          "lv_bilgi\n", "lv_disac/x", "plugin:lv|lv_bilgi"}) {
+          "lv_bilgi\n", "lv_disac/x", "ana/lv_bilgi"}) {
         for (const std::string_view origin : {"lvapp://localhost", "https://kelmar.example"}) {
             EXPECT_FALSE(command_allowed("ana", origin, command)) << command << " " << origin;
         }
