@@ -21,7 +21,6 @@ add_custom_command(
           ${LV_PAGE_DIR}/baslat.css ${LV_BRIDGE_JS} ${LV_CHANNEL_JS}
   COMMENT "Embedding the start page and the bridge script")
 
-add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp)
 
 # The access rules for commands, compiled into a table.
 set(LV_CAPABILITIES_DIR ${CMAKE_SOURCE_DIR}/capabilities)
@@ -32,3 +31,8 @@ add_custom_command(
           ${LV_CAPABILITIES_DIR} ${LV_SETTINGS_JSON} ${LV_GEN_DIR}/access_rules_table.cpp
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/capabilities.py ${LV_CAPABILITY_FILES} ${LV_SETTINGS_JSON}
   COMMENT "Compiling the access rules")
+
+# Other folders compile these files: a target makes the generation run before them.
+add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp
+                                       ${LV_GEN_DIR}/embedded_files.cpp
+                                       ${LV_GEN_DIR}/access_rules_table.cpp)
