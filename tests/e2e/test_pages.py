@@ -51,11 +51,14 @@ def test_link_to_a_foreign_site_opens_outside(webdriver, web, url_handler):
     page.get(company.url("/"))
 
     page.find("#dis").click()
+
+    assert url_handler.wait(foreign.url("/kampanya?x=1")) == [foreign.url("/kampanya?x=1")]
+    assert page.wait_for_script(f"location.href === {company.url('/')!r} && !!document.getElementById('posta')")
+
     page.find("#posta").click()
 
     assert url_handler.wait("mailto:ik@kelmar.example") == [foreign.url("/kampanya?x=1"),
                                                            "mailto:ik@kelmar.example"]
-    assert page.wait_for_script(f"location.href === {company.url('/')!r}")
     assert page.title == "Şirket"
 
 

@@ -187,9 +187,18 @@ class Session:
         return self.call("POST", "/execute/async", {"script": script, "args": self._encode(args)})
 
     def wait_for_script(self, expression: str, timeout: float = 10.0):
-        """Waits until a page expression is truthy and returns its value."""
-        return wait_until(lambda: self.execute(f"return ({expression});"), timeout,
-                          f"the page expression {expression!r}", interval=0.05)
+        """Waits until a page expression is truthy and returns its value.
+
+        Errors while the window is between two pages count as "not yet".
+        """
+        def evaluate():
+            try:
+                return self.execute(f"return ({expression});")
+            except WebDriverError as error:
+                if error.error not in ("javascript error", "no such frame", "no such window", "timeout"):
+                    raise
+                return None
+        return wait_until(evaluate, timeout, f"the page expression {expression!r}", interval=0.05)
 
     # Windows
 
