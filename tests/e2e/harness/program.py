@@ -61,13 +61,21 @@ class Process:
         bus = self.launcher.bus
 
         def owner():
-            if not self.running():
-                raise AssertionError(f"the program ended with {self.popen.returncode}:\n{self.output}")
+            self._check_running()
             return bus.name_owner(APP_ID)
         return wait_until(owner, timeout, f"{APP_ID} on the session bus")
 
+    def _check_running(self) -> None:
+        if not self.running():
+            raise AssertionError(f"the program ended with {self.popen.returncode}:\n{self.output}")
+
     def window(self, viewable: bool | None = True, timeout: float = 15.0) -> x11.Window:
-        return x11.wait_for_window(self.launcher.display, TITLE, timeout, viewable)
+        """Waits for the program's window (shown, hidden, or either when viewable is None)."""
+        def found():
+            self._check_running()
+            return next((w for w in x11.find_windows(self.launcher.display, TITLE)
+                         if viewable is None or w.viewable == viewable), None)
+        return wait_until(found, timeout, f"the {TITLE!r} window", interval=0.05)
 
     def activate(self, action: str, parameter: GLib.Variant | None = None) -> None:
         """Activates an exported application action, as a desktop shell would."""

@@ -114,15 +114,3 @@ def find_windows(display: str, title: str) -> list[Window]:
     out = subprocess.run(["xdotool", "search", "--name", f"^{re.escape(title)}$"],
                          capture_output=True, text=True, timeout=10, env={"DISPLAY": display}).stdout
     return [Window(display, int(line)) for line in out.split()]
-
-
-def wait_for_window(display: str, title: str, timeout: float = 15.0,
-                    viewable: bool | None = True) -> Window:
-    """Waits for a window with that title (shown, hidden, or either when viewable is None)."""
-    def found():
-        for window in find_windows(display, title):
-            if viewable is None or window.viewable == viewable:
-                return window
-        return None
-    state = {True: "shown ", False: "hidden ", None: ""}[viewable]
-    return wait_until(found, timeout, f"a {state}window titled {title!r}", interval=0.05)
