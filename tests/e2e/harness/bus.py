@@ -100,7 +100,6 @@ class PrivateBus:
             self.address,
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None))
-        self._owned: list[int] = []
 
     def _read_address(self, fd: int) -> str:
         data = b""
