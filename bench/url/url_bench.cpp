@@ -47,7 +47,8 @@ void BM_Parse(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
 }
-BENCHMARK(BM_Parse);
+// Wall-clock time, as the Node script measures it.
+BENCHMARK(BM_Parse)->UseRealTime();
 
 // Node's URL keeps the serialised form, so parse plus href is the fairer
 // comparison with `new URL(...).href`.
@@ -64,7 +65,7 @@ void BM_ParseAndHref(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(list.size()));
 }
-BENCHMARK(BM_ParseAndHref);
+BENCHMARK(BM_ParseAndHref)->UseRealTime();
 
 } // namespace
 

@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace lv::url::detail {
@@ -58,7 +59,7 @@ struct FreeDeleter {
 // "0...0" so that the label tests libidn2 still runs after mapping (leading
 // combining mark, hyphen positions) cannot fire on the mapping itself; a
 // digit composes with nothing under NFC, so the wrapper never changes it.
-bool append_mapping(char32_t c, std::u32string& out) {
+bool lookup_mapping(char32_t c, std::u32string& out) {
     std::string probe = "0";
     append_utf8(probe, c);
     probe.push_back('0');
@@ -99,6 +100,32 @@ bool append_mapping(char32_t c, std::u32string& out) {
     }
     out.append(mapped, 1, mapped.size() - 2);
     return true;
+}
+
+// Hosts repeat their characters, and each libidn2 lookup allocates and
+// normalises, so answers are kept per thread. The cap bounds the memory a
+// hostile stream of distinct code points can take.
+bool append_mapping(char32_t c, std::u32string& out) {
+    thread_local std::unordered_map<char32_t, std::optional<std::u32string>> cache;
+    constexpr std::size_t cache_cap = 4096;
+    const auto hit = cache.find(c);
+    if (hit != cache.end()) {
+        if (!hit->second) {
+            return false;
+        }
+        out += *hit->second;
+        return true;
+    }
+    std::u32string mapped;
+    const bool ok = lookup_mapping(c, mapped);
+    if (cache.size() >= cache_cap) {
+        cache.clear();
+    }
+    cache.emplace(c, ok ? std::optional<std::u32string>(mapped) : std::nullopt);
+    if (ok) {
+        out += mapped;
+    }
+    return ok;
 }
 
 // Status valid or deviation (https://www.unicode.org/reports/tr46/#Validity_Criteria

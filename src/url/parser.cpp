@@ -11,6 +11,7 @@
 #include "url/url.hpp"
 #include "url/utf8.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace lv::url {
@@ -163,7 +164,32 @@ class Parser {
         const auto here = static_cast<std::size_t>(pointer_);
         return here <= input_.size() ? input_.substr(here) : std::string_view();
     }
-    bool special() const { return detail::is_special_scheme(url_.scheme); }
+    bool special() const { return special_; }
+    void set_scheme(std::string scheme) {
+        url_.scheme = std::move(scheme);
+        special_ = detail::is_special_scheme(url_.scheme);
+    }
+    // Index of the first byte at or after the pointer that is in `stops`
+    // (or a backslash, in a special URL), or the input's size. Runs of
+    // ordinary bytes are handled in one step this way.
+    std::size_t scan_to(std::string_view stops, bool backslash_too) const {
+        for (auto i = static_cast<std::size_t>(pointer_); i < input_.size(); ++i) {
+            const char c = input_[i];
+            if (stops.find(c) != std::string_view::npos ||
+                (backslash_too && special_ && c == '\\')) {
+                return i;
+            }
+        }
+        return input_.size();
+    }
+    // Takes the bytes from the pointer up to `end` and leaves the pointer on
+    // the last of them.
+    std::string_view take_until(std::size_t end) {
+        const auto start = static_cast<std::size_t>(pointer_);
+        end = std::max(end, start + 1); // always progress
+        pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
+        return input_.substr(start, end - start);
+    }
 
     void start_query() {
         url_.query.emplace();
@@ -183,6 +209,7 @@ class Parser {
     bool at_sign_seen_ = false;
     bool inside_brackets_ = false;
     bool password_token_seen_ = false;
+    bool special_ = false;
 };
 
 std::optional<Url> Parser::run() {
@@ -204,7 +231,7 @@ std::optional<Url> Parser::run() {
             if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
                 buffer_.push_back(to_lower(c));
             } else if (c == ':') {
-                url_.scheme = std::move(buffer_);
+                set_scheme(std::move(buffer_));
                 buffer_.clear();
                 if (url_.scheme == "file") {
                     state_ = State::file;
@@ -232,7 +259,7 @@ std::optional<Url> Parser::run() {
                 return std::nullopt;
             }
             if (base_->has_opaque_path && c == '#') {
-                url_.scheme = base_->scheme;
+                set_scheme(base_->scheme);
                 url_.has_opaque_path = true;
                 url_.opaque_path = base_->opaque_path;
                 url_.query = base_->query;
@@ -266,7 +293,7 @@ std::optional<Url> Parser::run() {
             break;
 
         case State::relative:
-            url_.scheme = base_->scheme;
+            set_scheme(base_->scheme);
             if (c == '/') {
                 state_ = State::relative_slash;
             } else if (special() && c == '\\') {
@@ -345,7 +372,7 @@ std::optional<Url> Parser::run() {
                 buffer_.clear();
                 state_ = State::host;
             } else {
-                buffer_.push_back(static_cast<char>(c));
+                buffer_.append(take_until(scan_to("@/?#", true)));
             }
             break;
 
@@ -375,12 +402,15 @@ std::optional<Url> Parser::run() {
                 buffer_.clear();
                 state_ = State::path_start;
             } else {
-                if (c == '[') {
-                    inside_brackets_ = true;
-                } else if (c == ']') {
-                    inside_brackets_ = false;
+                if (c == '[' || c == ']' || c == ':') {
+                    // A colon gets here only inside brackets.
+                    if (c != ':') {
+                        inside_brackets_ = c == '[';
+                    }
+                    buffer_.push_back(static_cast<char>(c));
+                } else {
+                    buffer_.append(take_until(scan_to(":/?#[]", true)));
                 }
-                buffer_.push_back(static_cast<char>(c));
             }
             break;
 
@@ -411,7 +441,7 @@ std::optional<Url> Parser::run() {
             break;
 
         case State::file:
-            url_.scheme = "file";
+            set_scheme("file");
             url_.host = std::string();
             if (c == '/' || c == '\\') {
                 state_ = State::file_slash;
@@ -524,7 +554,7 @@ std::optional<Url> Parser::run() {
                     start_fragment();
                 }
             } else {
-                append_encoded(buffer_, static_cast<unsigned char>(c), EncodeSet::path);
+                append_encoded(buffer_, take_until(scan_to("/?#", true)), EncodeSet::path);
             }
             break;
 
@@ -534,7 +564,7 @@ std::optional<Url> Parser::run() {
             } else if (c == '#') {
                 start_fragment();
             } else if (c != eof) {
-                append_encoded(url_.opaque_path, static_cast<unsigned char>(c),
+                append_encoded(url_.opaque_path, take_until(scan_to("?#", false)),
                                EncodeSet::c0_control);
             }
             break;
@@ -543,14 +573,14 @@ std::optional<Url> Parser::run() {
             if (c == '#') {
                 start_fragment();
             } else if (c != eof) {
-                append_encoded(*url_.query, static_cast<unsigned char>(c),
+                append_encoded(*url_.query, take_until(scan_to("#", false)),
                                special() ? EncodeSet::special_query : EncodeSet::query);
             }
             break;
 
         case State::fragment:
             if (c != eof) {
-                append_encoded(*url_.fragment, static_cast<unsigned char>(c), EncodeSet::fragment);
+                append_encoded(*url_.fragment, take_until(input_.size()), EncodeSet::fragment);
             }
             break;
         }

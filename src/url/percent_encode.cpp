@@ -1,11 +1,9 @@
 #include "url/percent_encode.hpp"
 
-#include <array>
-
 namespace lv::url::detail {
 namespace {
 
-using Table = std::array<bool, 256>;
+using Table = EncodeTable;
 
 constexpr Table c0_control_table() {
     Table t{};
@@ -46,28 +44,40 @@ constexpr int hex_value(char c) {
 
 } // namespace
 
-bool in_encode_set(unsigned char byte, EncodeSet set) {
+const EncodeTable& encode_table(EncodeSet set) {
     switch (set) {
     case EncodeSet::c0_control:
-        return c0_control[byte];
+        return c0_control;
     case EncodeSet::fragment:
-        return fragment[byte];
+        return fragment;
     case EncodeSet::query:
-        return query[byte];
+        return query;
     case EncodeSet::special_query:
-        return special_query[byte];
+        return special_query;
     case EncodeSet::path:
-        return path[byte];
+        return path;
     case EncodeSet::userinfo:
-        return userinfo[byte];
+        return userinfo;
     }
-    return true;
+    return c0_control;
 }
 
 void append_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
-    for (const char c : bytes) {
-        append_encoded(out, static_cast<unsigned char>(c), set);
+    const EncodeTable& table = encode_table(set);
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::size_t run_start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (!table[byte]) {
+            continue;
+        }
+        // Bytes that stay as they are go in one append.
+        out.append(bytes.data() + run_start, i - run_start);
+        const char escaped[3] = {'%', hex[byte >> 4], hex[byte & 0xF]};
+        out.append(escaped, 3);
+        run_start = i + 1;
     }
+    out.append(bytes.data() + run_start, bytes.size() - run_start);
 }
 
 std::string percent_decode(std::string_view input) {

@@ -1,6 +1,7 @@
 // Percent-encoding (https://url.spec.whatwg.org/#percent-encoded-bytes).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,21 +18,22 @@ enum class EncodeSet {
     userinfo,      // https://url.spec.whatwg.org/#userinfo-percent-encode-set
 };
 
-bool in_encode_set(unsigned char byte, EncodeSet set);
+using EncodeTable = std::array<bool, 256>;
 
-// Appends `byte`, percent-encoded when it is in `set`.
-inline void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
-    if (!in_encode_set(byte, set)) {
-        out.push_back(static_cast<char>(byte));
-        return;
-    }
-    constexpr char hex[] = "0123456789ABCDEF";
-    out.push_back('%');
-    out.push_back(hex[byte >> 4]);
-    out.push_back(hex[byte & 0xF]);
+// True for each byte in the set.
+const EncodeTable& encode_table(EncodeSet set);
+
+inline bool in_encode_set(unsigned char byte, EncodeSet set) {
+    return encode_table(set)[byte];
 }
 
+// Appends `bytes`, percent-encoding each one that is in `set`.
 void append_encoded(std::string& out, std::string_view bytes, EncodeSet set);
+
+inline void append_encoded(std::string& out, unsigned char byte, EncodeSet set) {
+    const char c = static_cast<char>(byte);
+    append_encoded(out, std::string_view(&c, 1), set);
+}
 
 // https://url.spec.whatwg.org/#percent-decode
 std::string percent_decode(std::string_view input);

@@ -30,8 +30,8 @@ struct Url {
     // https://url.spec.whatwg.org/#concept-url-serializer
     std::string href(bool exclude_fragment = false) const;
     // https://url.spec.whatwg.org/#urlutils-members
-    std::string protocol() const; // scheme + ":"
-    std::string hostname() const; // host or ""
+    std::string protocol() const;  // scheme + ":"
+    std::string hostname() const;  // host or ""
     std::string host_text() const; // host, ":" and port when there is one
     std::string port_text() const; // port or ""
     std::string pathname() const;

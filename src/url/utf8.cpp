@@ -1,5 +1,8 @@
 #include "url/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace lv::url::detail {
 namespace {
 
@@ -63,6 +66,18 @@ char32_t next_code_point(std::string_view bytes, std::size_t& pos) {
 bool is_valid_utf8(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
+        // Most input is ASCII: skip it eight bytes at a time.
+        while (pos + 8 <= bytes.size()) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, bytes.data() + pos, sizeof chunk);
+            if ((chunk & 0x8080808080808080ULL) != 0) {
+                break;
+            }
+            pos += 8;
+        }
+        if (pos >= bytes.size()) {
+            break;
+        }
         if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
             ++pos;
             continue;
