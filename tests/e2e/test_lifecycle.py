@@ -96,3 +96,31 @@ def test_quit_action_ends_the_program_with_0(shell, notifications, display):
 
     assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
     assert notifications.all == []
+
+
+def test_start_failure_is_reported_and_aborts(shell, display):
+    failed = shell.run(env={"DISPLAY": ":4242", "GDK_BACKEND": "x11"})
+
+    assert failed.returncode == -6  # SIGABRT
+    assert "Lumiveta başlatılamadı: " in failed.stderr
+    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+
+
+def test_window_geometry_is_kept_between_runs(shell, home):
+    home.app_data.mkdir(parents=True)
+    (home.app_data / ".window-state.json").write_text(
+        '{"width": 1000, "height": 700, "maximized": false}')
+    program = shell.start()
+
+    assert program.window().size == (1000, 700)
+    assert program.quit() == 0
+
+    saved = home.window_state()
+    assert (saved["width"], saved["height"]) == (1000, 700)
+
+
+def test_damaged_window_state_falls_back_to_the_default_size(shell, home):
+    home.app_data.mkdir(parents=True)
+    (home.app_data / ".window-state.json").write_text('{"width": 10')
+
+    assert shell.start().window().size == (WIDTH, HEIGHT)

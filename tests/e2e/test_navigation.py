@@ -1,0 +1,91 @@
+"""What a page may open: new windows, odd schemes, redirects out of the window."""
+
+from __future__ import annotations
+
+import json
+
+from harness import hosts
+
+START_PAGE = "lvapp://localhost/index.html"
+AYAR = {"deneme": [], "derleme": "1.0.0", "isletim": "linux", "surum": "1.0.0",
+        "yerelKok": "lvapp://localhost"}
+
+
+def open_company_page(page, web, links: str):
+    site = web.site(hosts.COMPANY).page("/", f"<title>Şirket</title>{links}"
+                                        "<a id='posta' href='mailto:son@kelmar.example'>son</a>")
+    page.get(site.url("/"))
+    return site
+
+
+def last_click_done(page, url_handler, before=()) -> list[str]:
+    """Clicks a mail link: what earlier clicks opened is recorded by the time it is."""
+    page.find("#posta").click()
+    return url_handler.wait("mailto:son@kelmar.example")
+
+
+def test_new_windows_open_outside_and_none_is_made(webdriver, web, url_handler):
+    page = webdriver.start()
+    company = web.site(hosts.COMPANY)
+    pano = company.url("/pano")
+    disari = "https://evil.test/haber"
+    # window.open needs a user's click, as on a real page.
+    open_company_page(page, web, f"<a id='yeni' target='_blank' href='{pano}'>pano</a>"
+                                 f"<button id='ac' onclick=\"window.open('{disari}')\">a</button>"
+                                 "<button id='dosya' onclick=\"window.open('file:///etc/passwd')\">"
+                                 "d</button>")
+
+    page.find("#yeni").click()
+    url_handler.wait(pano)
+    page.find("#ac").click()
+    url_handler.wait(disari)
+    page.find("#dosya").click()
+
+    assert last_click_done(page, url_handler) == [pano, disari, "mailto:son@kelmar.example"]
+    assert len(page.window_handles) == 1
+    assert page.url == company.url("/")
+
+
+def test_links_of_other_schemes_do_nothing(webdriver, web, url_handler):
+    page = webdriver.start()
+    company = open_company_page(page, web, "<a id='dosya' href='file:///etc/hostname'>d</a>"
+                                           "<a id='ftp' href='ftp://kelmar.example/x'>f</a>")
+
+    page.find("#dosya").click()
+    page.find("#ftp").click()
+
+    assert last_click_done(page, url_handler) == ["mailto:son@kelmar.example"]
+    assert page.url == company.url("/")
+
+
+def test_redirect_to_a_foreign_host_returns_to_the_last_admitted_page(webdriver, web,
+                                                                      url_handler):
+    foreign = web.site(hosts.FOREIGN).page("/hedef", "<title>Yabancı</title>")
+    company = web.site(hosts.COMPANY).redirect("/git", foreign.url("/hedef"))
+    page = webdriver.start()
+    page.get(START_PAGE + "?degistir=1")
+
+    page.execute(f"location.href = {company.url('/git')!r}")
+
+    assert url_handler.wait(foreign.url("/hedef")) == [foreign.url("/hedef")]
+    assert page.wait_for_script(f"location.href === {START_PAGE + '?degistir=1'!r}")
+
+
+def test_first_page_holds_the_settings_object(webdriver):
+    page = webdriver.start()
+    page.wait_for_script(f"location.href === {START_PAGE!r}")
+
+    assert json.loads(page.execute("return JSON.stringify(window.__lvAyar)")) == AYAR
+    assert page.execute("return typeof window.__lvKanal.invoke") == "function"
+
+
+def test_window_keeps_its_minimum_size(webdriver):
+    page = webdriver.start()
+    page.wait_for_script(f"location.href === {START_PAGE!r}")
+
+    page.call("POST", "/window/rect", {"width": 1000, "height": 700})
+    assert page.wait_for_script("innerWidth === 1000 && innerHeight === 700")
+
+    page.call("POST", "/window/rect", {"width": 400, "height": 300})
+
+    assert page.wait_for_script("innerWidth === 900 && innerHeight === 600")
