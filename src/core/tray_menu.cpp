@@ -1,0 +1,86 @@
+#include "core/tray_menu.hpp"
+
+#include "core/lifecycle.hpp"
+#include "core/local_origin.hpp"
+#include "url/url.hpp"
+
+#include <algorithm>
+
+namespace lv {
+namespace {
+
+constexpr std::array<std::string_view, 3> shortcut_ids{"mesai", "masraf", "tara"};
+
+MenuEntry entry(std::string_view id, const TextTable& texts, Text text) {
+    return {MenuEntryKind::entry, id, texts[text], false};
+}
+
+} // namespace
+
+std::array<MenuEntry, tray_menu_size> tray_menu(const TextTable& texts, bool start_at_login_on) {
+    const MenuEntry separator{};
+    return {
+        entry("ac", texts, Text::tray_open),
+        separator,
+        entry("mesai", texts, Text::tray_attendance),
+        entry("masraf", texts, Text::tray_expense),
+        entry("tara", texts, Text::tray_scan_card),
+        separator,
+        entry("degistir", texts, Text::tray_change_company),
+        MenuEntry{MenuEntryKind::check, "baslat", texts[Text::tray_start_at_login],
+                  start_at_login_on},
+        separator,
+        entry("cikis", texts, Text::tray_quit),
+    };
+}
+
+bool start_at_login_mark(StartAtLogin& start_at_login) {
+    return start_at_login.is_enabled().on.value_or(false);
+}
+
+std::optional<std::string> shortcut_address(std::string_view id) {
+    if (std::find(shortcut_ids.begin(), shortcut_ids.end(), id) == shortcut_ids.end()) {
+        return std::nullopt;
+    }
+    return std::string(shortcut_address_prefix) + std::string(id);
+}
+
+std::string change_company_address() {
+    return local_origin() + std::string(change_company_path);
+}
+
+bool toggle_start_at_login(StartAtLogin& start_at_login) {
+    // A failed question counts as "off": the user asked for a change, and "on" is the
+    // change that can be seen and undone.
+    const bool target = !start_at_login.is_enabled().on.value_or(false);
+    if (target) {
+        start_at_login.enable();
+    } else {
+        start_at_login.disable();
+    }
+    return start_at_login.is_enabled().on.value_or(target);
+}
+
+void handle_tray_menu_event(std::string_view id, Desktop& desktop, TrayControls& controls,
+                            StartAtLogin& start_at_login, Durum& durum) {
+    if (id == "ac") {
+        desktop.bring_main_window_forward();
+    } else if (const auto address = shortcut_address(id)) {
+        desktop.bring_main_window_forward();
+        deliver_to_page(controls, *address);
+    } else if (id == "degistir") {
+        desktop.bring_main_window_forward();
+        const std::string address = change_company_address();
+        if (url::parse(address)) {
+            desktop.navigate_main_window(address);
+        }
+    } else if (id == "baslat") {
+        controls.set_start_at_login_mark(toggle_start_at_login(start_at_login));
+    } else if (id == "cikis") {
+        // The flag first: it lets the main window close instead of hiding on the way out.
+        begin_quit(durum);
+        controls.end_application();
+    }
+}
+
+} // namespace lv
