@@ -77,6 +77,13 @@ std::optional<std::string> command_name(WebKitURISchemeRequest* request) {
 }
 
 Answer serve(Shell& shell, WebKitURISchemeRequest* request, const char* origin) {
+#ifdef LUMIVETA_AUTOMATION
+    // Test builds only: an empty handler on the same scheme, the baseline of the channel
+    // benchmark.
+    if (g_str_has_suffix(webkit_uri_scheme_request_get_uri(request), "://localhost/")) {
+        return {200, "null"};
+    }
+#endif
     // Warning: these checks are the only gate in front of the commands. The Origin header
     // is set by the engine per frame and cannot be forged by page script; Referer can.
     if (webkit_uri_scheme_request_get_web_view(request) != shell.view) {
