@@ -2,7 +2,7 @@
 """Build-time code generation: the build-settings header and the embedded files.
 
 Kept in one script so that every generated value comes from the same sources:
-config/build-settings.json, the start page folder and the bridge script.
+config/build-settings.json, the start page folder, the bridge script and the tray image.
 """
 import base64
 import hashlib
@@ -110,13 +110,43 @@ def embed(page_dir: Path, bridge: Path, channel: Path, out: Path) -> None:
     write_if_changed(out, "\n".join(parts))
 
 
+TRAY_IMAGE_SIZE = 44
+
+
+def tray_image(src: Path, out: Path) -> None:
+    """The tray image as a byte array in a header; only a 44x44 8-bit RGBA PNG passes."""
+    data = src.read_bytes()
+    # PNG signature, then the IHDR chunk: length, "IHDR", width, height, depth, colour type.
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        sys.exit(f"{src}: not a PNG file")
+    width, height = int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+    depth, colour_type = data[24], data[25]
+    if (width, height) != (TRAY_IMAGE_SIZE, TRAY_IMAGE_SIZE) or (depth, colour_type) != (8, 6):
+        sys.exit(f"{src}: the tray image must be a {TRAY_IMAGE_SIZE}x{TRAY_IMAGE_SIZE} 8-bit RGBA PNG, "
+                 f"not {width}x{height} with depth {depth} and colour type {colour_type}")
+    write_if_changed(out, f"""// Generated from {src.name}. Do not edit.
+#pragma once
+#include <cstddef>
+
+namespace lv::embedded {{
+inline constexpr unsigned char tray_image_png[] = {{
+{cxx_bytes(data)}
+}};
+inline constexpr std::size_t tray_image_png_size = {len(data)};
+}} // namespace lv::embedded
+""")
+
+
 def main() -> None:
     if len(sys.argv) == 4 and sys.argv[1] == "settings":
         settings(Path(sys.argv[2]), Path(sys.argv[3]))
     elif len(sys.argv) == 6 and sys.argv[1] == "embed":
         embed(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
+    elif len(sys.argv) == 4 and sys.argv[1] == "tray-image":
+        tray_image(Path(sys.argv[2]), Path(sys.argv[3]))
     else:
-        sys.exit("usage: codegen.py settings JSON OUT | embed PAGE_DIR BRIDGE CHANNEL OUT")
+        sys.exit("usage: codegen.py settings JSON OUT | embed PAGE_DIR BRIDGE CHANNEL OUT"
+                 " | tray-image PNG OUT")
 
 
 if __name__ == "__main__":
