@@ -6,6 +6,7 @@
 #include "core/test_hosts.hpp"
 #include "linux/lifecycle_signals.hpp"
 #include "linux/main_window.hpp"
+#include "linux/tray.hpp"
 #include "linux/web_context.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -47,6 +48,9 @@ bool has_hidden_argument(GApplicationCommandLine* command_line) {
 void run_start_up_hook(Shell& shell, GApplicationCommandLine* command_line) {
     shell.started = true;
     create_main_window(shell, has_hidden_argument(command_line));
+    if (const auto error = build_tray(shell)) {
+        fail_start(*error);
+    }
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {

@@ -24,6 +24,10 @@ struct Shell {
     GtkDesktop desktop{*this};
     bool started = false; // the start-up hook ran (first command line)
     guint save_geometry_source = 0;
+    // The tray icon (an AppIndicator) and its start-at-login entry, whose mark the
+    // menu handler sets; both live until the program ends.
+    GObject* tray_icon = nullptr;
+    GtkCheckMenuItem* start_at_login_item = nullptr;
 };
 
 // Start-up failure: the message on stderr, then abort; no window or tray remains.
