@@ -77,6 +77,17 @@ class TrayMenu:
                                          GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))")
         return [entry for entry in _entry(root).children if entry.visible]
 
+    def answers(self) -> bool:
+        """Whether the menu object is on the bus yet: an item may register with the
+        watcher a moment before its menu is exported."""
+        try:
+            self.layout()
+            return True
+        except GLib.Error as error:
+            if "UnknownMethod" in error.message or "UnknownObject" in error.message:
+                return False
+            raise
+
     def entry(self, label: str) -> MenuEntry:
         for entry in self.layout():
             if entry.label == label:
@@ -141,5 +152,7 @@ class TrayWatcher:
         return self.items.wait(timeout=timeout, what="a tray icon to register")[0]
 
     def menu(self, timeout: float = 10.0) -> TrayMenu:
-        """The menu of the first tray icon that registers."""
-        return self.wait_for_item(timeout).menu(self._bus)
+        """The menu of the first tray icon that registers, once it answers."""
+        menu = self.wait_for_item(timeout).menu(self._bus)
+        wait_until(menu.answers, timeout, "the tray menu to be exported")
+        return menu
