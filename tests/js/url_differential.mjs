@@ -50,7 +50,8 @@ function makeRandom(seed) {
 const UNICODE = ['ü', 'ß', 'é', 'ς', 'Σ', 'ı', 'İ', 'ﬁ', '日本', '中文', 'пример', 'δοκιμή', 'ي', 'א', '١',
                  'ا', 'ه', 'ی', '\u05D0\u0301', 'Ｇｏ', '。', '．', '\u00AD', '\u200C', '\u200D', '\u094D',
                  'क्', '😀', '☃', '©', '≠', '\u0301', 'Ⅻ', '⒈', '\uFF05', '\u3000', '\u00A0', '\uFFFD',
-                 '\uFDD0', 'ﷺ', '\u2488', 'ㄱ', '각', 'ᄀ\u1161', '\u0627\u0644'];
+                 '\uFDD0', 'ﷺ', '\u2488', 'ㄱ', '각', 'ᄀ\u1161', '\u0627\u0644', '\uFF10', '\uFF11', '\uFF38',
+                 '\u2F00', '\u3002', '\uFE63', '\u2010'];
 
 const LABELS = ['example', 'EXAMPLE', 'a', 'b', 'com', 'org', 'localhost', 'LocalHost', 'x-y', '-x', 'x-',
                 'ab--c', 'a_b', 'www', 'xn--zca', 'xn--mhb', 'xn--n3h', 'XN--ZCA', 'xn--a', 'xn--', 'xn--ab-',
@@ -151,6 +152,8 @@ function makeGenerator(random) {
   const authorityPart = () => (chance(0.2) ? userinfo() : '') + host() + (chance(0.25) ? port() : '');
 
   const absolute = () => {
+    // A blob URL's origin comes from the URL in its path.
+    if (chance(0.03)) return `blob:${absolute()}`;
     const scheme = pick(SCHEMES);
     const separator = pick(['://', '://', '://', ':', ':/', ':\\\\', ':///', ':\\/', ':/\\', '//', ':////']);
     const authority = separator.endsWith('/') || separator.endsWith('\\') || chance(0.2) ? authorityPart() : '';
@@ -333,6 +336,20 @@ const KNOWN_DIVERGENCES = [
       && !parsesAlone(c.input) && cleaned(c.input).includes('#') && !cleaned(c.input).startsWith('#'),
   },
 ];
+
+// A blob URL's origin is that of the URL its path holds, so each divergence
+// above can also show up one level down, as an origin of "null" here.
+KNOWN_DIVERGENCES.push({
+  name: 'blob URL whose inner URL meets a divergence above',
+  reason: 'https://url.spec.whatwg.org/#concept-url-origin parses a blob URL\'s path as a URL; when that '
+        + 'parse meets one of the divergences listed above, Node 20 gets an origin where the standard gets none.',
+  matches: (ours, node) => !ours.failure && !node.failure && node.protocol === 'blob:'
+    && ours.origin === 'null' && node.origin !== 'null'
+    && FIELDS.every((f) => f === 'origin' || ours[f] === node[f])
+    && KNOWN_DIVERGENCES.some((d) => d.name !== 'blob URL whose inner URL meets a divergence above'
+      && d.matches({ failure: true }, viaNode({ input: node.pathname, base: null }),
+        { input: node.pathname, base: null })),
+});
 
 function compare(ours, node) {
   if (ours.failure || node.failure) {

@@ -153,6 +153,33 @@ TEST(UrlIdempotence, OddInputsReparseToThemselves) {
     }
 }
 
+// The cases tests/js/url_differential.mjs lists as Node 20 divergences,
+// pinned to what the standard says.
+TEST(UrlWhereNodeDiffers, OpaqueBaseTakesOnlyFragments) {
+    const auto base = parse("about:blank");
+    ASSERT_TRUE(base.has_value());
+    EXPECT_FALSE(parse("/#x", &*base).has_value());
+    EXPECT_FALSE(parse("a?b#c", &*base).has_value());
+    const auto url = parse("#x", &*base);
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(url->href(), "about:blank#x");
+}
+
+TEST(UrlWhereNodeDiffers, DotSegmentsAreAlwaysConsumed) {
+    EXPECT_EQ(href_of("sc:/.."), "sc:/");
+    EXPECT_EQ(href_of("sc://h/a/%2e%2E"), "sc://h/");
+    EXPECT_EQ(href_of("http://h/x/.a/.."), "http://h/x/");
+    EXPECT_EQ(href_of("file:///c:x/.."), "file:///");
+    EXPECT_EQ(href_of("file:///c:/.."), "file:///c:/");
+}
+
+TEST(UrlWhereNodeDiffers, BidiRuleCoversLabelsThatStartLeftToRight) {
+    EXPECT_FALSE(parse("https://a\xD9\x8A/").has_value());                 // a, ARABIC LETTER YEH
+    EXPECT_FALSE(parse("https://\xD9\xA1/").has_value());                  // ARABIC-INDIC DIGIT ONE
+    EXPECT_EQ(href_of("https://\xD9\x8A\xD9\xA1/"), "https://xn--mhb0c/"); // YEH, DIGIT ONE
+    EXPECT_FALSE(parse("https://xn--ab-/").has_value());
+}
+
 TEST(DomainToAscii, LowerCasesAsciiAndRejectsEmptyOrForbidden) {
     EXPECT_EQ(domain_to_ascii("EXAMPLE.Com"), "example.com");
     EXPECT_FALSE(domain_to_ascii("").has_value());
