@@ -4,6 +4,7 @@
 #include "lumiveta/build_settings.hpp"
 
 #include <cerrno>
+#include <filesystem>
 #include <glib.h>
 #include <glib/gstdio.h>
 
@@ -16,13 +17,13 @@ std::string error_text(GError* error) {
     return text;
 }
 
-} // namespace
-
-std::filesystem::path XdgAutostart::entry_path() {
+std::filesystem::path entry_path() {
     return std::filesystem::path(g_get_user_config_dir()) / "autostart" /
            (std::string(settings::application_id) + ".desktop");
 }
 
+// The path the login session must start: the AppImage itself when running from one (its
+// mount point changes every run), else this executable.
 std::optional<std::string> program_path() {
     const char* appimage = g_getenv("APPIMAGE");
     if (appimage != nullptr && g_path_is_absolute(appimage)) {
@@ -38,6 +39,8 @@ std::optional<std::string> program_path() {
     g_free(target);
     return path;
 }
+
+} // namespace
 
 StartAtLoginAnswer XdgAutostart::is_enabled() {
     std::error_code error;

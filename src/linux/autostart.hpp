@@ -4,7 +4,6 @@
 
 #include "core/start_at_login.hpp"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,12 +14,6 @@ class XdgAutostart final : public StartAtLogin {
     StartAtLoginAnswer is_enabled() override;
     std::optional<std::string> enable() override;
     std::optional<std::string> disable() override;
-
-    static std::filesystem::path entry_path();
 };
-
-// The path the login session must start: the AppImage itself when running from one
-// (its mount point changes every run), else this executable.
-std::optional<std::string> program_path();
 
 } // namespace lv::linux_shell

@@ -99,34 +99,41 @@ GtkMenu* make_menu(Shell& shell) {
     return menu;
 }
 
-// Decodes the embedded image, so that a broken one fails start-up here and not in the
-// panel, and writes it where the panel can load it by name: the tray protocol carries an
-// icon name and a folder, not pixels.
-std::optional<std::string> write_icon(std::string& folder) {
+// Decoded once at start, so that a broken image fails start-up here and not in the panel.
+std::optional<std::string> check_icon_decodes() {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (loader == nullptr) {
+        return "no PNG decoder for the tray image";
+    }
     GError* error = nullptr;
-    const bool decoded = loader != nullptr &&
-                         gdk_pixbuf_loader_write(loader, embedded::tray_image_png,
+    const bool decoded = gdk_pixbuf_loader_write(loader, embedded::tray_image_png,
                                                  embedded::tray_image_png_size, &error) &&
                          gdk_pixbuf_loader_close(loader, &error) &&
                          gdk_pixbuf_loader_get_pixbuf(loader) != nullptr;
-    if (loader != nullptr) {
-        if (!decoded) {
-            gdk_pixbuf_loader_close(loader, nullptr);
-        }
-        g_object_unref(loader);
-    }
+    gdk_pixbuf_loader_close(loader, nullptr); // a loader is closed even when it failed
+    g_object_unref(loader);
     if (!decoded) {
         return "the tray image cannot be decoded: " + error_text(error);
     }
+    return std::nullopt;
+}
+
+// The tray protocol carries an icon name and a folder, not pixels: the image goes to a
+// private folder of ours that the panel can read.
+std::string icon_folder() {
     gchar* path = g_build_filename(g_get_user_runtime_dir(),
                                    std::string(settings::application_id).c_str(), nullptr);
-    folder = path;
+    std::string folder(path);
     g_free(path);
+    return folder;
+}
+
+std::optional<std::string> write_icon(const std::string& folder) {
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
         return "cannot make the folder of the tray image: " + std::string(g_strerror(errno));
     }
     const std::string file = folder + "/" + icon_name + ".png";
+    GError* error = nullptr;
     if (!g_file_set_contents(file.c_str(), reinterpret_cast<const gchar*>(embedded::tray_image_png),
                              gssize(embedded::tray_image_png_size), &error)) {
         return "cannot write the tray image: " + error_text(error);
@@ -137,14 +144,17 @@ std::optional<std::string> write_icon(std::string& folder) {
 } // namespace
 
 std::optional<std::string> build_tray(Shell& shell) {
-    std::string icon_folder;
-    if (auto error = write_icon(icon_folder)) {
+    if (auto error = check_icon_decodes()) {
+        return error;
+    }
+    const std::string folder = icon_folder();
+    if (auto error = write_icon(folder)) {
         return error;
     }
     GtkMenu* menu = make_menu(shell);
     const std::string id(tray_id);
     AppIndicator* indicator = app_indicator_new_with_path(
-        id.c_str(), icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder.c_str());
+        id.c_str(), icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
     if (indicator == nullptr) {
         gtk_widget_destroy(GTK_WIDGET(menu));
         return "cannot create the tray icon";
