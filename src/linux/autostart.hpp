@@ -1,5 +1,5 @@
-// Start at login through an XDG autostart entry (freedesktop.org Desktop Application
-// Autostart Specification): on while $XDG_CONFIG_HOME/autostart/<app id>.desktop exists.
+// Start at login through an XDG autostart entry, as freedesktop.org desktops read them:
+// on while $XDG_CONFIG_HOME/autostart/<app id>.desktop exists.
 #pragma once
 
 #include "core/start_at_login.hpp"
