@@ -1,3 +1,5 @@
 #include "linux/application.hpp"
 
-int main(int argc, char** argv) { return lv::linux_shell::start(argc, argv); }
+int main(int argc, char** argv) {
+    return lv::linux_shell::start(argc, argv);
+}

@@ -6,10 +6,8 @@ namespace lv {
 
 const std::array<std::string, 5>& izinli_patterns() {
     static const std::array<std::string, 5> patterns{
-        std::string(settings::company_domain),
-        "*." + std::string(settings::company_domain),
-        std::string(settings::central_domain),
-        "*." + std::string(settings::central_domain),
+        std::string(settings::company_domain),      "*." + std::string(settings::company_domain),
+        std::string(settings::central_domain),      "*." + std::string(settings::central_domain),
         "*." + std::string(settings::cloud_domain),
     };
     return patterns;

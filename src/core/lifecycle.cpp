@@ -48,6 +48,8 @@ bool handle_exit_request(Durum& durum, std::optional<int> exit_code) {
     return true;
 }
 
-void begin_quit(Durum& durum) { durum.quitting.exchange(true); }
+void begin_quit(Durum& durum) {
+    durum.quitting.exchange(true);
+}
 
 } // namespace lv

@@ -14,6 +14,8 @@ inline constexpr std::string_view local_host = "localhost";
 inline std::string local_origin() {
     return std::string(settings::local_scheme) + "://" + std::string(local_host);
 }
-inline std::string start_page_address() { return local_origin() + "/index.html"; }
+inline std::string start_page_address() {
+    return local_origin() + "/index.html";
+}
 
 } // namespace lv

@@ -10,10 +10,8 @@ namespace lv {
 std::string ayar_json(std::span<const std::string> test_hosts) {
     // nlohmann's object keeps its members sorted by name, which is the order we need.
     nlohmann::json ayar = {
-        {"deneme", nlohmann::json::array()},
-        {"derleme", settings::version},
-        {"isletim", settings::os_word},
-        {"surum", settings::version},
+        {"deneme", nlohmann::json::array()}, {"derleme", settings::version},
+        {"isletim", settings::os_word},      {"surum", settings::version},
         {"yerelKok", local_origin()},
     };
     for (const auto& host : test_hosts) {

@@ -6,8 +6,10 @@
 namespace lv {
 
 std::string geometry_to_json(const WindowGeometry& g) {
-    nlohmann::json j = {{"width", g.width},         {"height", g.height},
-                        {"maximized", g.maximized}, {"decorated", g.decorated},
+    nlohmann::json j = {{"width", g.width},
+                        {"height", g.height},
+                        {"maximized", g.maximized},
+                        {"decorated", g.decorated},
                         {"fullscreen", g.fullscreen}};
     if (g.x && g.y) {
         j["x"] = *g.x;

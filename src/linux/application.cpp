@@ -106,7 +106,9 @@ static void lv_application_startup(GApplication* app) {
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* name = gdk_get_display_arg_name();
         lv::linux_shell::fail_start(std::string("cannot open display: ") +
-                                    (name ? name : g_getenv("DISPLAY") ? g_getenv("DISPLAY") : ""));
+                                    (name                  ? name
+                                     : g_getenv("DISPLAY") ? g_getenv("DISPLAY")
+                                                           : ""));
     }
     G_APPLICATION_CLASS(lv_application_parent_class)->startup(app);
 }

@@ -21,7 +21,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 } // namespace
 
-bool automation_requested() { return g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
+bool automation_requested() {
+    return g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+}
 
 void enable_automation(Shell& shell) {
     if (!automation_requested()) {

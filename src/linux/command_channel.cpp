@@ -16,8 +16,8 @@ struct Answer {
 };
 
 Answer error_answer(guint status, std::string_view text) {
-    return {status, nlohmann::json(text).dump(-1, ' ', false,
-                                              nlohmann::json::error_handler_t::replace)};
+    return {status,
+            nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
 void respond(WebKitURISchemeRequest* request, const Answer& answer, const char* origin) {

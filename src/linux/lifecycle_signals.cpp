@@ -13,7 +13,9 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 // A WebDriver session ending asks the view to close: that ends the test program.
-void on_view_close(WebKitWebView*, gpointer data) { quit_shell(*static_cast<Shell*>(data)); }
+void on_view_close(WebKitWebView*, gpointer data) {
+    quit_shell(*static_cast<Shell*>(data));
+}
 
 } // namespace
 

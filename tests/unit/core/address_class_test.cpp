@@ -10,7 +10,9 @@ struct Case {
     AddressClass expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.address; }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.address;
+}
 
 class ClassifyTest : public ::testing::TestWithParam<Case> {};
 
@@ -39,8 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         // allowed https hosts
         Case{"https://kelmar.example/", A}, Case{"https://www.kelmar.example/x", A},
         Case{"https://a.b.kelmar.example/", A}, Case{"https://lumiveta.example/", A},
-        Case{"https://merkez.lumiveta.example/", A}, Case{"https://acme.lumiveta-cloud.example/", A},
-        Case{"HTTPS://WWW.KELMAR.EXAMPLE/", A}, Case{"https://www.kelmar.example:443/", A},
+        Case{"https://merkez.lumiveta.example/", A},
+        Case{"https://acme.lumiveta-cloud.example/", A}, Case{"HTTPS://WWW.KELMAR.EXAMPLE/", A},
+        Case{"https://www.kelmar.example:443/", A},
         // outside https
         Case{"https://lumiveta-cloud.example/", O}, Case{"https://kelmar.example.evil.test/", O},
         Case{"https://evilkelmar.example/", O}, Case{"https://www.kelmar.example:8443/", O},

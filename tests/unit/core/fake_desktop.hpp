@@ -26,8 +26,9 @@ class FakeDesktop : public Desktop {
     std::optional<std::string> language = "en_US.UTF-8";
 
     void notify(std::string_view title, std::optional<std::string_view> body) override {
-        notifications.push_back({std::string(title),
-                                 body ? std::optional<std::string>(std::string(*body)) : std::nullopt});
+        notifications.push_back(
+            {std::string(title),
+             body ? std::optional<std::string>(std::string(*body)) : std::nullopt});
     }
     std::optional<std::string> open_with_default(std::string_view address) override {
         opened.emplace_back(address);

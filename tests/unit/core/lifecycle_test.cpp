@@ -39,8 +39,7 @@ TEST_F(CloseRequest, FirstCloseHidesWritesTheMarkerAndNotifiesOnce) {
     EXPECT_EQ(content, "1");
     ASSERT_EQ(desktop_.notifications.size(), 1u);
     EXPECT_EQ(desktop_.notifications[0].title, "Lumiveta");
-    EXPECT_EQ(desktop_.notifications[0].body,
-              std::string(english_texts[Text::background_notice]));
+    EXPECT_EQ(desktop_.notifications[0].body, std::string(english_texts[Text::background_notice]));
 
     EXPECT_EQ(handle_close_request(desktop_, durum_), CloseOutcome::keep_open);
     EXPECT_EQ(desktop_.hides, 2);
@@ -51,8 +50,7 @@ TEST_F(CloseRequest, NoticeIsInTheLanguageOfThatMoment) {
     desktop_.language = "tr_TR.UTF-8";
     handle_close_request(desktop_, durum_);
     ASSERT_EQ(desktop_.notifications.size(), 1u);
-    EXPECT_EQ(desktop_.notifications[0].body,
-              std::string(turkish_texts[Text::background_notice]));
+    EXPECT_EQ(desktop_.notifications[0].body, std::string(turkish_texts[Text::background_notice]));
 }
 
 TEST_F(CloseRequest, AFolderAtTheMarkerPathMeansNever) {

@@ -59,8 +59,7 @@ TEST(PageLoad, FinishedAdmittedPageBecomesTheLastAdmitted) {
 TEST(PageLoad, ForeignPageGoesToTheBrowserAndTheWindowReturns) {
     FakeDesktop desktop;
     Durum durum;
-    check_page_load(desktop, durum, "lvapp://localhost/index.html?degistir=1",
-                    LoadStage::finished);
+    check_page_load(desktop, durum, "lvapp://localhost/index.html?degistir=1", LoadStage::finished);
     check_page_load(desktop, durum, "https://evil.test/landing", LoadStage::started);
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://evil.test/landing"});
     EXPECT_EQ(desktop.navigations,

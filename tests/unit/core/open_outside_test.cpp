@@ -12,7 +12,9 @@ struct Case {
     std::optional<std::string> handed_over; // nothing: refused
 };
 
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.input.substr(0, 80); }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.input.substr(0, 80);
+}
 
 class OutsideAddressTest : public ::testing::TestWithParam<Case> {};
 

@@ -13,10 +13,11 @@ TEST(Ayar, IsCompactJsonWithMembersInOrder) {
 
 TEST(Ayar, ListsTestHostsInOrderAndEscapesThem) {
     const std::vector<std::string> hosts{"b.test:8080", "a\"x", "bad\xFF"};
-    EXPECT_EQ(ayar_json(hosts),
-              R"({"deneme":["b.test:8080","a\"x","bad)"
-              "\xEF\xBF\xBD"
-              R"("],"derleme":"1.0.0","isletim":"linux","surum":"1.0.0","yerelKok":"lvapp://localhost"})");
+    EXPECT_EQ(
+        ayar_json(hosts),
+        R"({"deneme":["b.test:8080","a\"x","bad)"
+        "\xEF\xBF\xBD"
+        R"("],"derleme":"1.0.0","isletim":"linux","surum":"1.0.0","yerelKok":"lvapp://localhost"})");
 }
 
 TEST(PageScript, ReplacesEveryPlaceholderAndNothingElse) {

@@ -12,11 +12,12 @@ struct Case {
 
 TEST(Texts, FirstPreferredLanguageChoosesTheTable) {
     const Case cases[] = {
-        {"tr_TR.UTF-8", &turkish_texts}, {"tr-TR", &turkish_texts}, {"TR", &turkish_texts},
-        {"tR_cy", &turkish_texts},        {"tr", &turkish_texts},    {"en_GB.UTF-8", &english_texts},
-        {"de_DE", &english_texts},        {"C", &english_texts},     {"t", &english_texts},
-        {"", &english_texts},             {std::nullopt, &english_texts},
-        {"ttr", &english_texts},
+        {"tr_TR.UTF-8", &turkish_texts}, {"tr-TR", &turkish_texts},
+        {"TR", &turkish_texts},          {"tR_cy", &turkish_texts},
+        {"tr", &turkish_texts},          {"en_GB.UTF-8", &english_texts},
+        {"de_DE", &english_texts},       {"C", &english_texts},
+        {"t", &english_texts},           {"", &english_texts},
+        {std::nullopt, &english_texts},  {"ttr", &english_texts},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(&choose_texts(c.language), c.expected) << c.language.value_or("<none>");
