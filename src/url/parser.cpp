@@ -22,27 +22,48 @@ using detail::EncodeSet;
 
 // One entry per state of https://url.spec.whatwg.org/#url-parsing.
 enum class State {
-    scheme_start,                  // https://url.spec.whatwg.org/#scheme-start-state
-    scheme,                        // https://url.spec.whatwg.org/#scheme-state
-    no_scheme,                     // https://url.spec.whatwg.org/#no-scheme-state
-    special_relative_or_authority, // https://url.spec.whatwg.org/#special-relative-or-authority-state
-    path_or_authority,             // https://url.spec.whatwg.org/#path-or-authority-state
-    relative,                      // https://url.spec.whatwg.org/#relative-state
-    relative_slash,                // https://url.spec.whatwg.org/#relative-slash-state
-    special_authority_slashes,     // https://url.spec.whatwg.org/#special-authority-slashes-state
-    special_authority_ignore_slashes, // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
-    authority,                        // https://url.spec.whatwg.org/#authority-state
-    host,                             // https://url.spec.whatwg.org/#host-state
-    hostname,                         // https://url.spec.whatwg.org/#hostname-state
-    port,                             // https://url.spec.whatwg.org/#port-state
-    file,                             // https://url.spec.whatwg.org/#file-state
-    file_slash,                       // https://url.spec.whatwg.org/#file-slash-state
-    file_host,                        // https://url.spec.whatwg.org/#file-host-state
-    path_start,                       // https://url.spec.whatwg.org/#path-start-state
-    path,                             // https://url.spec.whatwg.org/#path-state
-    opaque_path, // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
-    query,       // https://url.spec.whatwg.org/#query-state
-    fragment,    // https://url.spec.whatwg.org/#fragment-state
+    // https://url.spec.whatwg.org/#scheme-start-state
+    scheme_start,
+    // https://url.spec.whatwg.org/#scheme-state
+    scheme,
+    // https://url.spec.whatwg.org/#no-scheme-state
+    no_scheme,
+    // https://url.spec.whatwg.org/#special-relative-or-authority-state
+    special_relative_or_authority,
+    // https://url.spec.whatwg.org/#path-or-authority-state
+    path_or_authority,
+    // https://url.spec.whatwg.org/#relative-state
+    relative,
+    // https://url.spec.whatwg.org/#relative-slash-state
+    relative_slash,
+    // https://url.spec.whatwg.org/#special-authority-slashes-state
+    special_authority_slashes,
+    // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
+    special_authority_ignore_slashes,
+    // https://url.spec.whatwg.org/#authority-state
+    authority,
+    // https://url.spec.whatwg.org/#host-state
+    host,
+    // https://url.spec.whatwg.org/#hostname-state
+    hostname,
+    // https://url.spec.whatwg.org/#port-state
+    port,
+    // https://url.spec.whatwg.org/#file-state
+    file,
+    // https://url.spec.whatwg.org/#file-slash-state
+    file_slash,
+    // https://url.spec.whatwg.org/#file-host-state
+    file_host,
+    // https://url.spec.whatwg.org/#path-start-state
+    path_start,
+    // https://url.spec.whatwg.org/#path-state
+    path,
+    // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state (opaque path state)
+    opaque_path,
+    // https://url.spec.whatwg.org/#query-state
+    query,
+    // https://url.spec.whatwg.org/#fragment-state
+    fragment,
 };
 
 constexpr int eof = -1;
