@@ -21,14 +21,17 @@ add_custom_command(
           ${LV_PAGE_DIR}/baslat.css ${LV_BRIDGE_JS} ${LV_CHANNEL_JS}
   COMMENT "Embedding the start page and the bridge script")
 
-# The tray image, checked and turned into a header of bytes.
-set(LV_TRAY_IMAGE ${CMAKE_SOURCE_DIR}/icons/tray.png)
-add_custom_command(
-  OUTPUT ${LV_GEN_DIR}/lumiveta/tray_image.hpp
-  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} tray-image ${LV_TRAY_IMAGE}
-          ${LV_GEN_DIR}/lumiveta/tray_image.hpp
-  DEPENDS ${LV_CODEGEN} ${LV_TRAY_IMAGE}
-  COMMENT "Embedding the tray image")
+# Images built into the program, checked and turned into headers of bytes.
+function(lv_embed_png name size source)
+  add_custom_command(
+    OUTPUT ${LV_GEN_DIR}/lumiveta/${name}.hpp
+    COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} png ${name} ${size} ${source}
+            ${LV_GEN_DIR}/lumiveta/${name}.hpp
+    DEPENDS ${LV_CODEGEN} ${source}
+    COMMENT "Embedding ${name}")
+endfunction()
+lv_embed_png(tray_image 44 ${CMAKE_SOURCE_DIR}/icons/tray.png)
+lv_embed_png(window_icon 32 ${CMAKE_SOURCE_DIR}/icons/32x32.png)
 
 # The access rules for commands, compiled into a table.
 set(LV_CAPABILITIES_DIR ${CMAKE_SOURCE_DIR}/capabilities)
@@ -44,4 +47,5 @@ add_custom_command(
 add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp
                                        ${LV_GEN_DIR}/embedded_files.cpp
                                        ${LV_GEN_DIR}/access_rules_table.cpp
-                                       ${LV_GEN_DIR}/lumiveta/tray_image.hpp)
+                                       ${LV_GEN_DIR}/lumiveta/tray_image.hpp
+                                       ${LV_GEN_DIR}/lumiveta/window_icon.hpp)

@@ -43,6 +43,9 @@ SETTINGS = [
     ("applicationId", "application_id"),
     ("productName", "product_name"),
     ("version", "version"),
+    ("packageName", "package_name"),
+    ("description", "description"),
+    ("author", "author"),
     ("companyDomain", "company_domain"),
     ("centralDomain", "central_domain"),
     ("cloudDomain", "cloud_domain"),
@@ -110,29 +113,28 @@ def embed(page_dir: Path, bridge: Path, channel: Path, out: Path) -> None:
     write_if_changed(out, "\n".join(parts))
 
 
-TRAY_IMAGE_SIZE = 44
 
 
-def tray_image(src: Path, out: Path) -> None:
-    """The tray image as a byte array in a header; only a 44x44 8-bit RGBA PNG passes."""
+def png_header(name: str, size: int, src: Path, out: Path) -> None:
+    """An image as a byte array in a header; only a size x size 8-bit RGBA PNG passes."""
     data = src.read_bytes()
     # PNG signature, then the IHDR chunk: length, "IHDR", width, height, depth, colour type.
     if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
         sys.exit(f"{src}: not a PNG file")
     width, height = int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
     depth, colour_type = data[24], data[25]
-    if (width, height) != (TRAY_IMAGE_SIZE, TRAY_IMAGE_SIZE) or (depth, colour_type) != (8, 6):
-        sys.exit(f"{src}: the tray image must be a {TRAY_IMAGE_SIZE}x{TRAY_IMAGE_SIZE} 8-bit RGBA PNG, "
+    if (width, height) != (size, size) or (depth, colour_type) != (8, 6):
+        sys.exit(f"{src}: {name} must be a {size}x{size} 8-bit RGBA PNG, "
                  f"not {width}x{height} with depth {depth} and colour type {colour_type}")
     write_if_changed(out, f"""// Generated from {src.name}. Do not edit.
 #pragma once
 #include <cstddef>
 
 namespace lv::embedded {{
-inline constexpr unsigned char tray_image_png[] = {{
+inline constexpr unsigned char {name}_png[] = {{
 {cxx_bytes(data)}
 }};
-inline constexpr std::size_t tray_image_png_size = {len(data)};
+inline constexpr std::size_t {name}_png_size = {len(data)};
 }} // namespace lv::embedded
 """)
 
@@ -142,11 +144,11 @@ def main() -> None:
         settings(Path(sys.argv[2]), Path(sys.argv[3]))
     elif len(sys.argv) == 6 and sys.argv[1] == "embed":
         embed(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
-    elif len(sys.argv) == 4 and sys.argv[1] == "tray-image":
-        tray_image(Path(sys.argv[2]), Path(sys.argv[3]))
+    elif len(sys.argv) == 6 and sys.argv[1] == "png":
+        png_header(sys.argv[2], int(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
     else:
         sys.exit("usage: codegen.py settings JSON OUT | embed PAGE_DIR BRIDGE CHANNEL OUT"
-                 " | tray-image PNG OUT")
+                 " | png NAME SIZE PNG OUT")
 
 
 if __name__ == "__main__":

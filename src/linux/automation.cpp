@@ -1,6 +1,10 @@
 #include "linux/automation.hpp"
 
 #include "linux/lifecycle_signals.hpp"
+#include "lumiveta/build_settings.hpp"
+
+#include <cstdio>
+#include <string>
 
 namespace lv::linux_shell {
 namespace {
@@ -13,7 +17,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     WebKitApplicationInfo* info = webkit_application_info_new();
     // WebDriver's browserName must equal this name.
     webkit_application_info_set_name(info, "lumiveta");
-    webkit_application_info_set_version(info, 1, 0, 0);
+    unsigned major = 0, minor = 0, micro = 0;
+    std::sscanf(std::string(settings::version).c_str(), "%u.%u.%u", &major, &minor, &micro);
+    webkit_application_info_set_version(info, guint64(major), guint64(minor), guint64(micro));
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);

@@ -7,6 +7,7 @@
 #include "linux/navigation_signals.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
+#include "lumiveta/window_icon.hpp"
 
 #ifdef LUMIVETA_AUTOMATION
 #include "linux/automation.hpp"
@@ -44,11 +45,27 @@ WebKitWebView* make_view(Shell& shell) {
     return view;
 }
 
+// The window icon is built into the program; a window without it still works.
+void set_window_icon(GtkWindow* window) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (loader == nullptr) {
+        return;
+    }
+    if (gdk_pixbuf_loader_write(loader, embedded::window_icon_png, embedded::window_icon_png_size,
+                                nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader));
+    }
+    gdk_pixbuf_loader_close(loader, nullptr);
+    g_object_unref(loader);
+}
+
 GtkWindow* make_window(Shell& shell) {
     GtkWindow* window = GTK_WINDOW(gtk_application_window_new(shell.app));
     gtk_widget_set_name(GTK_WIDGET(window), main_window_label);
     gtk_window_set_title(window, std::string(settings::product_name).c_str());
     gtk_window_set_decorated(window, TRUE);
+    set_window_icon(window);
     GdkGeometry hints{};
     hints.min_width = min_window_width;
     hints.min_height = min_window_height;
