@@ -97,7 +97,8 @@ Answer serve(Shell& shell, WebKitURISchemeRequest* request, const char* origin) 
         return error_answer(404, "not a command address");
     }
     if (!is_command(*name)) {
-        return error_answer(404, "command " + *name + " not found");
+        // The core words the error and keeps whatever the page sent out of it.
+        return error_answer(404, run_command(*name, {}, shell.desktop, shell.durum).body);
     }
     if (origin == nullptr || !command_allowed(main_window_label, origin, *name)) {
         return error_answer(403, "command " + *name + " is not allowed here");
