@@ -5,41 +5,45 @@
 #include "url/url.hpp"
 #include "url/utf8.hpp"
 
+#include <array>
 #include <vector>
 
 namespace lv::url {
 namespace detail {
 namespace {
 
-// https://url.spec.whatwg.org/#forbidden-host-code-point
-bool is_forbidden_host_code_point(unsigned char c) {
-    switch (c) {
-    case 0x00:
-    case '\t':
-    case '\n':
-    case '\r':
-    case ' ':
-    case '#':
-    case '/':
-    case ':':
-    case '<':
-    case '>':
-    case '?':
-    case '@':
-    case '[':
-    case '\\':
-    case ']':
-    case '^':
-    case '|':
-        return true;
-    default:
-        return false;
+constexpr std::array<bool, 256> code_point_table(std::string_view chars, bool c0_and_delete) {
+    std::array<bool, 256> t{};
+    for (const char c : chars) {
+        t[static_cast<unsigned char>(c)] = true;
     }
+    if (c0_and_delete) {
+        for (int c = 0; c <= 0x1F; ++c) {
+            t[c] = true;
+        }
+        t[0x7F] = true;
+    }
+    return t;
 }
 
-// https://url.spec.whatwg.org/#forbidden-domain-code-point
+// https://url.spec.whatwg.org/#forbidden-host-code-point
+// (the string holds a NUL, hence the explicit length).
+constexpr std::string_view forbidden_host_chars{"\0\t\n\r #/:<>?@[\\]^|", 17};
+constexpr auto forbidden_host = code_point_table(forbidden_host_chars, false);
+// https://url.spec.whatwg.org/#forbidden-domain-code-point: the above, C0
+// controls, '%' and U+007F DELETE.
+constexpr auto forbidden_domain = [] {
+    auto t = code_point_table(forbidden_host_chars, true);
+    t['%'] = true;
+    return t;
+}();
+
+bool is_forbidden_host_code_point(unsigned char c) {
+    return forbidden_host[c];
+}
+
 bool is_forbidden_domain_code_point(unsigned char c) {
-    return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
+    return forbidden_domain[c];
 }
 
 std::vector<std::string_view> split_on_dots(std::string_view input) {
@@ -98,14 +102,16 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
 
 // https://url.spec.whatwg.org/#ends-in-a-number-checker
 bool ends_in_a_number(std::string_view input) {
-    std::vector<std::string_view> parts = split_on_dots(input);
-    if (parts.back().empty()) {
-        if (parts.size() == 1) {
-            return false;
-        }
-        parts.pop_back();
+    // The last item of splitting on dots, after dropping one empty last
+    // item unless it is the only one.
+    if (input.empty()) {
+        return false;
     }
-    const std::string_view last = parts.back();
+    if (input.back() == '.') {
+        input.remove_suffix(1);
+    }
+    const std::size_t dot = input.rfind('.');
+    const std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
     if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) {
         return true;
     }
@@ -189,8 +195,17 @@ std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
     }
     // UTF-8 decode without BOM: invalid bytes become U+FFFD, which is then
     // rejected as disallowed by domain to ASCII.
-    const std::string decoded = percent_decode(input);
-    const std::string domain = is_valid_utf8(decoded) ? decoded : to_valid_utf8(decoded);
+    // The parser's input is valid UTF-8 already, so only percent-decoded
+    // bytes need the decoder.
+    std::string decoded;
+    std::string_view domain = input;
+    if (input.find('%') != std::string_view::npos) {
+        decoded = percent_decode(input);
+        if (!is_valid_utf8(decoded)) {
+            decoded = to_valid_utf8(decoded);
+        }
+        domain = decoded;
+    }
     auto ascii_domain = domain_to_ascii(domain);
     if (!ascii_domain) {
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include "url/utf8.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace lv::url {
@@ -142,12 +143,12 @@ bool is_c0_control_or_space(unsigned char c) {
 // byte string turns into the scalar value string the standard parses), then
 // strips leading and trailing C0 control or space and removes every ASCII
 // tab or newline.
-std::string prepare_input(std::string_view raw) {
-    std::string valid;
+// The result views `raw` when nothing had to change, else `storage`.
+std::string_view prepare_input(std::string_view raw, std::string& storage) {
     std::string_view input = raw;
     if (!detail::is_valid_utf8(raw)) {
-        valid = detail::to_valid_utf8(raw);
-        input = valid;
+        storage = detail::to_valid_utf8(raw);
+        input = storage;
     }
     std::size_t begin = 0;
     std::size_t end = input.size();
@@ -158,6 +159,11 @@ std::string prepare_input(std::string_view raw) {
         --end;
     }
     input = input.substr(begin, end - begin);
+    const bool has_tab_or_newline = std::any_of(
+        input.begin(), input.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
+    if (!has_tab_or_newline) {
+        return input;
+    }
     std::string out;
     out.reserve(input.size());
     for (const char c : input) {
@@ -165,8 +171,39 @@ std::string prepare_input(std::string_view raw) {
             out.push_back(c);
         }
     }
-    return out;
+    storage = std::move(out);
+    return storage;
 }
+
+// Bytes that end a run in some state; the backslash ends it only in
+// special URLs, so each set comes in both forms.
+using StopTable = std::array<bool, 256>;
+
+constexpr StopTable stops(std::string_view chars, bool backslash) {
+    StopTable t{};
+    for (const char c : chars) {
+        t[static_cast<unsigned char>(c)] = true;
+    }
+    if (backslash) {
+        t['\\'] = true;
+    }
+    return t;
+}
+
+struct StopSet {
+    StopTable plain;
+    StopTable special;
+};
+
+constexpr StopSet stop_set(std::string_view chars, bool backslash_in_special) {
+    return {stops(chars, false), stops(chars, backslash_in_special)};
+}
+
+constexpr StopSet authority_stops = stop_set("@/?#", true);
+constexpr StopSet host_stops = stop_set(":/?#[]", true);
+constexpr StopSet path_stops = stop_set("/?#", true);
+constexpr StopSet opaque_path_stops = stop_set("?#", false);
+constexpr StopSet query_stops = stop_set("#", false);
 
 class Parser {
   public:
@@ -190,14 +227,12 @@ class Parser {
         url_.scheme = std::move(scheme);
         special_ = detail::is_special_scheme(url_.scheme);
     }
-    // Index of the first byte at or after the pointer that is in `stops`
-    // (or a backslash, in a special URL), or the input's size. Runs of
-    // ordinary bytes are handled in one step this way.
-    std::size_t scan_to(std::string_view stops, bool backslash_too) const {
+    // Index of the first byte at or after the pointer that is in `set`, or
+    // the input's size. Runs of ordinary bytes are handled in one step.
+    std::size_t scan_to(const StopSet& set) const {
+        const StopTable& table = special_ ? set.special : set.plain;
         for (auto i = static_cast<std::size_t>(pointer_); i < input_.size(); ++i) {
-            const char c = input_[i];
-            if (stops.find(c) != std::string_view::npos ||
-                (backslash_too && special_ && c == '\\')) {
+            if (table[static_cast<unsigned char>(input_[i])]) {
                 return i;
             }
         }
@@ -393,7 +428,7 @@ std::optional<Url> Parser::run() {
                 buffer_.clear();
                 state_ = State::host;
             } else {
-                buffer_.append(take_until(scan_to("@/?#", true)));
+                buffer_.append(take_until(scan_to(authority_stops)));
             }
             break;
 
@@ -430,7 +465,7 @@ std::optional<Url> Parser::run() {
                     }
                     buffer_.push_back(static_cast<char>(c));
                 } else {
-                    buffer_.append(take_until(scan_to(":/?#[]", true)));
+                    buffer_.append(take_until(scan_to(host_stops)));
                 }
             }
             break;
@@ -575,7 +610,7 @@ std::optional<Url> Parser::run() {
                     start_fragment();
                 }
             } else {
-                append_encoded(buffer_, take_until(scan_to("/?#", true)), EncodeSet::path);
+                append_encoded(buffer_, take_until(scan_to(path_stops)), EncodeSet::path);
             }
             break;
 
@@ -585,7 +620,7 @@ std::optional<Url> Parser::run() {
             } else if (c == '#') {
                 start_fragment();
             } else if (c != eof) {
-                append_encoded(url_.opaque_path, take_until(scan_to("?#", false)),
+                append_encoded(url_.opaque_path, take_until(scan_to(opaque_path_stops)),
                                EncodeSet::c0_control);
             }
             break;
@@ -594,7 +629,7 @@ std::optional<Url> Parser::run() {
             if (c == '#') {
                 start_fragment();
             } else if (c != eof) {
-                append_encoded(*url_.query, take_until(scan_to("#", false)),
+                append_encoded(*url_.query, take_until(scan_to(query_stops)),
                                special() ? EncodeSet::special_query : EncodeSet::query);
             }
             break;
@@ -616,8 +651,8 @@ std::optional<Url> Parser::run() {
 } // namespace
 
 std::optional<Url> parse(std::string_view input, const Url* base) {
-    const std::string prepared = prepare_input(input);
-    return Parser(prepared, base).run();
+    std::string storage;
+    return Parser(prepare_input(input, storage), base).run();
 }
 
 } // namespace lv::url
