@@ -1,4 +1,4 @@
-// UTF-8 decoding and encoding for the URL parser. Decoding follows the Encoding Standard's
+// UTF-8 decoding and encoding for the URL parser and the shell's text cleaning. Decoding follows the Encoding Standard's
 // UTF-8 decoder (https://encoding.spec.whatwg.org/#utf-8-decoder): every
 // invalid sequence becomes one U+FFFD, so any byte string has a meaning.
 #pragma once
