@@ -89,13 +89,16 @@ void save_window_geometry(Shell& shell) {
         return;
     }
     WindowGeometry g = read_geometry(shell.ana);
-    if (!gtk_widget_get_visible(GTK_WIDGET(shell.ana))) {
+    const auto saved = load_geometry(shell);
+    if (saved && !gtk_widget_get_visible(GTK_WIDGET(shell.ana))) {
         // A hidden window has no position: keep the one saved while it was shown.
-        const auto saved = load_geometry(shell);
-        if (saved) {
-            g.x = saved->x;
-            g.y = saved->y;
-        }
+        g.x = saved->x;
+        g.y = saved->y;
+    }
+    if (saved && (g.maximized || g.fullscreen)) {
+        // Keep the size to return to when the window is unmaximised next time.
+        g.width = saved->width;
+        g.height = saved->height;
     }
     const auto folder = shell.desktop.data_folder();
     g_mkdir_with_parents(folder->c_str(), 0700);
