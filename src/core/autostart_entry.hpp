@@ -8,7 +8,7 @@ namespace lv {
 
 inline constexpr std::string_view hidden_start_argument = "--gizli";
 
-// Quotes one Exec argument as the Desktop Entry Specification asks: inside double
+// Quotes one Exec argument as the freedesktop Desktop Entry format asks: inside double
 // quotes, '"', '`', '$' and '\' get a backslash; then the string-value escaping doubles
 // every backslash, and '%' becomes "%%" (field codes).
 std::string quote_exec_argument(std::string_view argument);

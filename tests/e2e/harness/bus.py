@@ -12,6 +12,8 @@ from typing import Callable, TypeVar
 
 from gi.repository import Gio, GLib
 
+from . import processes
+
 T = TypeVar("T")
 
 # No <standard_session_servicedirs/> and no <servicedir>: nothing may be activated,
@@ -171,11 +173,5 @@ class PrivateBus:
             self.loop.call(lambda: self.connection.close_sync(None))
         except Exception:
             pass
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        processes.stop(self.process)
         self._log.close()

@@ -7,6 +7,8 @@ import select
 import subprocess
 from pathlib import Path
 
+from . import processes
+
 WIDTH, HEIGHT = 1920, 1080
 
 
@@ -45,11 +47,5 @@ class Display:
         return result.returncode == 0
 
     def close(self) -> None:
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        processes.stop(self.process)
         self._log.close()

@@ -7,6 +7,7 @@ orphan ends up as our child: we can find it, kill it and reap it.
 from __future__ import annotations
 
 import os
+import subprocess
 import signal
 from pathlib import Path
 
@@ -78,3 +79,14 @@ def sweep(keep: set[int], grace: float = 3.0) -> list[str]:
             except ChildProcessError:
                 pass
     return killed
+
+
+def stop(process: subprocess.Popen, grace: float = 5.0) -> None:
+    """Asks a child to end, then kills it when it does not within `grace` seconds."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()

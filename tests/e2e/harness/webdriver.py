@@ -19,6 +19,7 @@ from pathlib import Path
 from typing import Callable
 
 from .waiting import wait_until
+from . import processes
 
 DRIVER = "/usr/bin/WebKitWebDriver"
 ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
@@ -81,13 +82,7 @@ class Driver:
         return Session(self, value["sessionId"], value.get("capabilities", {}))
 
     def close(self) -> None:
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        processes.stop(self.process)
         self._log.close()
 
 
