@@ -2,8 +2,11 @@
 
 from __future__ import annotations
 
+from gi.repository import GLib
+
 from harness import x11
-from harness.program import HEIGHT, TITLE, WIDTH
+from harness.home import APP_ID
+from harness.program import HEIGHT, OBJECT_PATH, TITLE, WIDTH
 
 NOTICE_EN = ("Lumiveta keeps running in the background so notifications keep arriving. "
              'To quit, choose "Quit Lumiveta" from its icon menu.')
@@ -86,6 +89,20 @@ def test_hidden_start_shows_no_window_until_launched_again(shell, display):
     assert shell.run().returncode == 0
 
     assert program.window().size == (WIDTH, HEIGHT)
+
+
+def test_reopen_request_brings_the_hidden_window_forward(shell, display):
+    program = shell.start("--gizli")
+    program.wait_registered()
+    program.settle()
+    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+
+    # What a desktop launcher sends to a running application it activates.
+    shell.bus.call(APP_ID, OBJECT_PATH, "org.freedesktop.Application", "Activate",
+                   GLib.Variant("(a{sv})", ({},)))
+
+    assert program.window().size == (WIDTH, HEIGHT)
+    assert program.running()
 
 
 def test_quit_action_ends_the_program_with_0(shell, notifications, display):
