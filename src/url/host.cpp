@@ -1,5 +1,7 @@
 #include "url/host.hpp"
 
+#include "url/ascii.hpp"
+
 #include "url/idna.hpp"
 #include "url/percent_encode.hpp"
 #include "url/url.hpp"
@@ -79,20 +81,11 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
     }
     std::uint64_t value = 0;
     for (const char c : input) {
-        unsigned digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
+        const int digit = hex_digit_value(c);
+        if (digit < 0 || unsigned(digit) >= radix) {
             return std::nullopt;
         }
-        if (digit >= radix) {
-            return std::nullopt;
-        }
-        value = value * radix + digit;
+        value = value * radix + unsigned(digit);
         if (value > ipv4_number_cap) {
             value = ipv4_number_cap;
         }

@@ -1,26 +1,8 @@
 #include "url/host.hpp"
 
+#include "url/ascii.hpp"
+
 namespace lv::url::detail {
-namespace {
-
-int hex_digit_value(int c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-bool is_digit(int c) {
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
 
 // https://url.spec.whatwg.org/#concept-ipv6-parser
 std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
@@ -79,10 +61,10 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
                         return std::nullopt;
                     }
                 }
-                if (!is_digit(at(pointer))) {
+                if (!is_ascii_digit(at(pointer))) {
                     return std::nullopt;
                 }
-                while (is_digit(at(pointer))) {
+                while (is_ascii_digit(at(pointer))) {
                     const int number = at(pointer) - '0';
                     if (ipv4_piece == -1) {
                         ipv4_piece = number;

@@ -5,6 +5,7 @@
 // Every character the states look at is ASCII, and every non-ASCII code
 // point is in every percent-encode set, so encoding its UTF-8 bytes one by
 // one gives the same result as encoding the code point.
+#include "url/ascii.hpp"
 #include "url/host.hpp"
 #include "url/percent_encode.hpp"
 #include "url/scheme.hpp"
@@ -20,6 +21,8 @@ namespace {
 
 using detail::append_encoded;
 using detail::EncodeSet;
+using detail::is_ascii_alpha;
+using detail::is_ascii_digit;
 
 // One entry per state of https://url.spec.whatwg.org/#url-parsing.
 enum class State {
@@ -69,12 +72,6 @@ enum class State {
 
 constexpr int eof = -1;
 
-bool is_ascii_alpha(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_ascii_digit(int c) {
-    return c >= '0' && c <= '9';
-}
 char to_lower(int c) {
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
 }
