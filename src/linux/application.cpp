@@ -1,8 +1,6 @@
 #include "linux/application.hpp"
 
 #include "core/autostart_entry.hpp"
-#include "core/embedded.hpp"
-#include "core/page_script.hpp"
 #include "core/test_hosts.hpp"
 #include "linux/lifecycle_signals.hpp"
 #include "linux/main_window.hpp"
@@ -46,7 +44,6 @@ bool has_hidden_argument(GApplicationCommandLine* command_line) {
 
 // The start-up hook: runs once, at the first command line of the primary instance.
 void run_start_up_hook(Shell& shell, GApplicationCommandLine* command_line) {
-    shell.started = true;
     create_main_window(shell, has_hidden_argument(command_line));
     if (const auto error = build_tray(shell)) {
         fail_start(*error);
@@ -55,7 +52,7 @@ void run_start_up_hook(Shell& shell, GApplicationCommandLine* command_line) {
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    if (!shell.started) {
+    if (shell.ana == nullptr) { // the first command line of the primary instance
         run_start_up_hook(shell, command_line);
     } else {
         // A second launch handed over to us: it ends with 0 and we come forward.
@@ -67,7 +64,7 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
 // Reopen request (the desktop activating the running program).
 void on_activate(GApplication*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    if (shell.started) {
+    if (shell.ana != nullptr) {
         shell.desktop.bring_main_window_forward();
     }
 }
@@ -79,6 +76,7 @@ void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
 // Facilities, in order; single instance came first with the bus registration.
 void on_startup(GApplication* app, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
+    shell.durum.test_hosts = read_test_hosts(); // fixed from here on
     notify_init(std::string(settings::product_name).c_str());
     GSimpleAction* quit = g_simple_action_new("quit", nullptr);
     g_signal_connect(quit, "activate", G_CALLBACK(on_quit_action), &shell);
@@ -121,8 +119,6 @@ namespace lv::linux_shell {
 
 int start(int argc, char** argv) {
     static Shell shell;
-    shell.durum.test_hosts = read_test_hosts();
-    shell.page_script = page_script(bridge_text(), ayar_json(shell.durum.test_hosts));
     const std::string id(settings::application_id);
     // Unique on the session bus: a second launch hands its command line over and ends.
     shell.app = GTK_APPLICATION(g_object_new(

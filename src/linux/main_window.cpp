@@ -2,6 +2,7 @@
 
 #include "core/embedded.hpp"
 #include "core/local_origin.hpp"
+#include "core/page_script.hpp"
 #include "core/window_geometry.hpp"
 #include "linux/lifecycle_signals.hpp"
 #include "linux/navigation_signals.hpp"
@@ -28,7 +29,7 @@ void add_top_frame_script(WebKitUserContentManager* content, const std::string& 
 WebKitUserContentManager* make_content_manager(const Shell& shell) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     add_top_frame_script(content, std::string(channel_script_text())); // the bridge needs it
-    add_top_frame_script(content, shell.page_script);
+    add_top_frame_script(content, page_script(bridge_text(), ayar_json(shell.durum.test_hosts)));
     return content;
 }
 

@@ -20,9 +20,7 @@ struct Shell {
     WebKitWebContext* context = nullptr;
     GtkWindow* ana = nullptr;
     WebKitWebView* view = nullptr;
-    std::string page_script;
     GtkDesktop desktop{*this};
-    bool started = false; // the start-up hook ran (first command line)
     guint save_geometry_source = 0;
     // The tray icon (an AppIndicator) and its start-at-login entry, whose mark the
     // menu handler sets; both live until the program ends.
