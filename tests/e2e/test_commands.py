@@ -148,13 +148,22 @@ Promise.all(tries.map(([name, args]) =>
 </script>"""
 
 
-def test_cross_origin_frame_inside_a_company_page_is_refused(webdriver, web, notifications,
-                                                             url_handler):
-    frame = web.site(hosts.FOREIGN).page("/frame", PROBE)
-    site = company_page(web, body=(
+@pytest.mark.parametrize("frame_host, sandbox, refused", [
+    # A foreign frame: its own origin is refused, and it may read the refusal.
+    (hosts.FOREIGN, "", 403),
+    # The company's own page in a sandboxed frame has an opaque ("null") origin: refused
+    # without an answer it may read.
+    (hosts.COMPANY, "sandbox='allow-scripts'", "failed"),
+])
+def test_frames_inside_a_company_page_are_refused(webdriver, web, notifications, url_handler,
+                                                  frame_host, sandbox, refused):
+    company = web.site(hosts.COMPANY)  # one Site per host: a second call would replace it
+    frame_site = company if frame_host == hosts.COMPANY else web.site(frame_host)
+    frame = frame_site.page("/frame", PROBE)
+    site = company.page("/panel", (
         "<title>Panel</title><script>window.__sonuc = null;"
         "addEventListener('message', e => { window.__sonuc = e.data; });</script>"
-        f"<iframe src='{frame.url('/frame')}'></iframe>"))
+        f"<iframe {sandbox} src='{frame.url('/frame')}'></iframe>"))
     page = webdriver.start()
     page.get(site.url("/panel"))
 
@@ -162,7 +171,7 @@ def test_cross_origin_frame_inside_a_company_page_is_refused(webdriver, web, not
 
     assert sorted(name for name, _status, _text in results) == ["lv_bildir", "lv_bilgi",
                                                                 "lv_disac"]
-    assert all(status == 403 for _name, status, _text in results), results
+    assert all(status == refused for _name, status, _text in results), results
     # The company page itself still gets answers, and nothing leaked before them.
     assert invoke(page, "lv_bildir", {"baslik": "izinli", "metin": ""}) == {"ok": None}
     assert [n.title for n in notifications.wait("izinli")] == ["izinli"]
@@ -222,7 +231,10 @@ def test_other_request_kinds_never_run_a_command(webdriver, notifications, url_h
         i.name = 'url'; i.value = 'https://evil.test/form';
         f.appendChild(i); document.body.appendChild(f); f.submit();""")
 
+    oversized = invoke(page, "lv_bildir", {"baslik": "x" * 70_000, "metin": ""})
+
     assert status == 405
+    assert "too large" in oversized.get("error", ""), oversized
     assert invoke(page, "lv_bildir", {"baslik": "sonra", "metin": ""}) == {"ok": None}
     assert [n.title for n in notifications.wait("sonra")] == ["sonra"]
     assert_nothing_else_opened(page, url_handler)
