@@ -3,6 +3,11 @@ set(LV_GEN_DIR ${CMAKE_BINARY_DIR}/generated)
 set(LV_CODEGEN ${CMAKE_SOURCE_DIR}/cmake/codegen.py)
 set(LV_SETTINGS_JSON ${CMAKE_SOURCE_DIR}/config/build-settings.json)
 set(LV_PAGE_DIR ${CMAKE_SOURCE_DIR}/mobil/www)
+# The start page files served under the local origin, and the one script whose hash the
+# content policy names.
+set(LV_PAGE_FILES index.html baslat.js baslat.css)
+set(LV_START_SCRIPT baslat.js)
+list(TRANSFORM LV_PAGE_FILES PREPEND ${LV_PAGE_DIR}/ OUTPUT_VARIABLE LV_PAGE_PATHS)
 set(LV_BRIDGE_JS ${CMAKE_SOURCE_DIR}/src/kopru/kopru.js)
 set(LV_CHANNEL_JS ${CMAKE_SOURCE_DIR}/src/kopru/kanal.js)
 
@@ -15,10 +20,10 @@ add_custom_command(
 
 add_custom_command(
   OUTPUT ${LV_GEN_DIR}/embedded_files.cpp
-  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} embed ${LV_PAGE_DIR} ${LV_BRIDGE_JS}
-          ${LV_CHANNEL_JS} ${LV_GEN_DIR}/embedded_files.cpp
-  DEPENDS ${LV_CODEGEN} ${LV_PAGE_DIR}/index.html ${LV_PAGE_DIR}/baslat.js
-          ${LV_PAGE_DIR}/baslat.css ${LV_BRIDGE_JS} ${LV_CHANNEL_JS}
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} embed ${LV_SETTINGS_JSON} ${LV_PAGE_DIR}
+          ${LV_START_SCRIPT} ${LV_BRIDGE_JS} ${LV_CHANNEL_JS} ${LV_GEN_DIR}/embedded_files.cpp
+          -- ${LV_PAGE_FILES}
+  DEPENDS ${LV_CODEGEN} ${LV_SETTINGS_JSON} ${LV_PAGE_PATHS} ${LV_BRIDGE_JS} ${LV_CHANNEL_JS}
   COMMENT "Embedding the start page and the bridge script")
 
 # Images built into the program, checked and turned into headers of bytes.

@@ -11,24 +11,17 @@ where the host pattern is a domain or "*." and a domain. "${name}" in a context 
 filled in from the build settings, so no domain is written twice.
 
 Anything unexpected stops the build: an unknown member, permission or placeholder, a
-command that is not one of the six, a window label with wildcards, a malformed pattern.
-A rule that silently matched nothing (or too much) would be worse than no build.
+command without both of its permissions, a window label with wildcards, a malformed
+pattern. A rule that silently matched nothing (or too much) would be worse than no build.
+The commands themselves are the entries of command_table in src/core/commands.hpp; the
+generated table asserts at compile time that the permissions name exactly those.
 """
 import json
 import re
 import sys
 from pathlib import Path
 
-# The native commands; commands.hpp lists the same six, and the unit tests check that
-# the compiled table names no other.
-COMMANDS = (
-    "lv_acilis_url",
-    "lv_bildir",
-    "lv_bildirim_izin",
-    "lv_bildirim_izin_iste",
-    "lv_bilgi",
-    "lv_disac",
-)
+COMMAND_NAME = re.compile(r"lv_[a-z0-9_]+")
 EFFECTS = ("allow", "deny")
 PERMISSION_FILE = "permissions.json"
 
@@ -92,15 +85,15 @@ def read_permissions(path: Path) -> dict:
         check_members(where, entry, {"identifier", "description", effect})
         commands = string_list(f"{where}: {effect}", entry[effect])
         for command in commands:
-            if command not in COMMANDS:
-                raise RuleError(f"{where}: '{command}' is not a native command")
+            if not COMMAND_NAME.fullmatch(command):
+                raise RuleError(f"{where}: '{command}' is not a native command name")
         if len(commands) != 1 or entry["identifier"] != permission_name(effect, commands[0]):
             raise RuleError(f"{where}: a permission names one command and is called "
                             f"'{effect}-<command with '-' for '_'>'")
         if entry["identifier"] in permissions:
             raise RuleError(f"{where} is defined twice")
         permissions[entry["identifier"]] = (effect, commands[0])
-    for command in COMMANDS:
+    for command in sorted({command for _, command in permissions.values()}):
         for effect in EFFECTS:
             if permission_name(effect, command) not in permissions:
                 raise RuleError(f"permission {permission_name(effect, command)} is missing")
@@ -161,15 +154,30 @@ def cxx(text: str) -> str:
     return json.dumps(text)
 
 
-def emit(rules: list) -> str:
+def emit(rules: list, commands: list) -> str:
     lines = [
         "// Generated from capabilities/*.json by cmake/capabilities.py. Do not edit.",
         '#include "core/access_rules.hpp"',
+        '#include "core/commands.hpp"',
+        '#include "core/main_window.hpp"',
         "",
+        "#include <algorithm>",
         "#include <array>",
+        "#include <string_view>",
         "",
         "namespace lv {",
         "namespace {",
+        "",
+        "// The commands that capabilities/permissions.json gives permissions for.",
+        "constexpr auto permitted = std::to_array<std::string_view>({"
+        + ", ".join(cxx(command) for command in commands) + "});",
+        "static_assert(std::ranges::all_of(permitted, [](std::string_view name) { "
+        "return is_command(name); }),",
+        '              "capabilities/permissions.json names a command that command_table lacks");',
+        "static_assert(std::ranges::all_of(command_table, [](const Command& command) {",
+        "                  return std::ranges::find(permitted, command.name) != permitted.end();",
+        "              }),",
+        '              "a command of command_table has no permissions in capabilities/");',
         "",
         f"constexpr std::array<AccessRule, {len(rules)}> rules{{{{",
     ]
@@ -179,6 +187,11 @@ def emit(rules: list) -> str:
                      f"{cxx(pattern)}}}}},")
     lines += [
         "}};",
+        "// The shell has one window; a grant to another label would be a typing error.",
+        "static_assert(std::ranges::all_of(rules, [](const AccessRule& rule) {",
+        "                  return rule.window == main_window_label;",
+        "              }),",
+        '              "capabilities/ grants commands to a window other than the main window");',
         "",
         "} // namespace",
         "",
@@ -190,7 +203,7 @@ def emit(rules: list) -> str:
     return "\n".join(lines)
 
 
-def compile_rules(capabilities_dir: Path, settings_path: Path) -> list:
+def compile_rules(capabilities_dir: Path, settings_path: Path) -> tuple:
     try:
         settings = load_json(settings_path)
     except RuleError as error:
@@ -210,7 +223,8 @@ def compile_rules(capabilities_dir: Path, settings_path: Path) -> list:
             rules.update(read_capability(path, permissions, settings))
         except RuleError as error:
             raise RuleError(f"{path}: {error}") from error
-    return sorted(rules)
+    commands = sorted({command for _, command in permissions.values()})
+    return sorted(rules), commands
 
 
 def write_if_changed(path: Path, text: str) -> None:
@@ -223,10 +237,10 @@ def main() -> None:
     if len(sys.argv) != 4:
         sys.exit("usage: capabilities.py CAPABILITIES_DIR BUILD_SETTINGS_JSON OUT_CPP")
     try:
-        rules = compile_rules(Path(sys.argv[1]), Path(sys.argv[2]))
+        rules, commands = compile_rules(Path(sys.argv[1]), Path(sys.argv[2]))
     except RuleError as error:
         sys.exit(f"capabilities: {error}")
-    write_if_changed(Path(sys.argv[3]), emit(rules))
+    write_if_changed(Path(sys.argv[3]), emit(rules, commands))
 
 
 if __name__ == "__main__":

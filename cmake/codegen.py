@@ -67,41 +67,62 @@ def settings(src: Path, out: Path) -> None:
     body = "\n".join(
         f"inline constexpr std::string_view {name} = {cxx_string(values[key])};"
         for key, name in SETTINGS)
+    patterns = ", ".join(cxx_string(p) for p in izinli_patterns(values))
     write_if_changed(out, f"""// Generated from config/build-settings.json. Do not edit.
 #pragma once
+#include <array>
 #include <string_view>
 
 namespace lv::settings {{
 {body}
+// The allowed host patterns (IZINLI), in their order.
+inline constexpr auto izinli_patterns = std::to_array<std::string_view>({{{patterns}}});
 }} // namespace lv::settings
 """)
+
+
+def izinli_patterns(values: dict) -> list:
+    """The five allowed host patterns, in order; the bare cloud domain is not one of them."""
+    return [values["companyDomain"], "*." + values["companyDomain"],
+            values["centralDomain"], "*." + values["centralDomain"],
+            "*." + values["cloudDomain"]]
 
 
 MIME = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
         ".css": "text/css; charset=utf-8"}
 
 
-def embed(page_dir: Path, bridge: Path, channel: Path, out: Path) -> None:
-    names = ["index.html", "baslat.js", "baslat.css"]
+def embed(settings_path: Path, page_dir: Path, names: list, start_script: str, bridge: Path,
+          channel: Path, out: Path) -> None:
+    """The start page files, the bridge and the channel script as byte arrays, and the
+    content-policy hash source of the start script."""
+    values = json.loads(settings_path.read_text(encoding="utf-8"))
+    if start_script not in names:
+        sys.exit(f"the start script {start_script} is not among the page files")
     parts = ['// Generated from the start page folder and the bridge script. Do not edit.',
-             '#include "core/embedded.hpp"', "", "namespace lv {", "namespace {"]
+             '#include "core/embedded.hpp"', "", "#include <array>", "",
+             "namespace lv {", "namespace {"]
     for i, name in enumerate(names):
         data = (page_dir / name).read_bytes()
         parts.append(f"constexpr unsigned char file{i}[] = {{\n{cxx_bytes(data)}\n}};")
         parts.append(f"constexpr std::size_t size{i} = {len(data)};")
     bridge_data = bridge.read_bytes()
     parts.append(f"constexpr unsigned char bridge[] = {{\n{cxx_bytes(bridge_data)}\n}};")
-    channel_data = channel.read_bytes()
+    # The channel's address comes from the build settings, like every other use of it.
+    channel_origin = values["channelScheme"] + "://localhost"
+    channel_data = channel.read_bytes().replace(
+        b"__LV_KANAL__", json.dumps(channel_origin).encode("utf-8"))
     parts.append(f"constexpr unsigned char channel[] = {{\n{cxx_bytes(channel_data)}\n}};")
-    digest = base64.b64encode(hashlib.sha256((page_dir / "baslat.js").read_bytes()).digest())
+    digest = base64.b64encode(hashlib.sha256((page_dir / start_script).read_bytes()).digest())
     parts.append("template <std::size_t N>\nstd::string_view view(const unsigned char (&a)[N], "
                  "std::size_t n) {\n    return {reinterpret_cast<const char*>(a), n};\n}")
     parts.append("} // namespace")
     entries = ",\n".join(
-        f'    EmbeddedFile{{"/{name}", "{MIME[Path(name).suffix]}", view(file{i}, size{i})}}'
+        f'        EmbeddedFile{{"/{name}", "{MIME[Path(name).suffix]}", view(file{i}, size{i})}}'
         for i, name in enumerate(names))
-    parts.append(f"const std::array<EmbeddedFile, {len(names)}>& start_page_files() {{\n"
-                 f"    static const std::array<EmbeddedFile, {len(names)}> files{{{{\n{entries}\n    }}}};\n"
+    parts.append("std::span<const EmbeddedFile> start_page_files() {\n"
+                 "    static const auto files = std::to_array<EmbeddedFile>({\n"
+                 f"{entries},\n    }});\n"
                  "    return files;\n}")
     parts.append("std::string_view bridge_text() {\n"
                  f"    return view(bridge, {len(bridge_data)});\n}}")
@@ -111,8 +132,6 @@ def embed(page_dir: Path, bridge: Path, channel: Path, out: Path) -> None:
                  f'    return "\'sha256-{digest.decode()}\'";\n}}')
     parts.append("} // namespace lv\n")
     write_if_changed(out, "\n".join(parts))
-
-
 
 
 def png_header(name: str, size: int, src: Path, out: Path) -> None:
@@ -142,12 +161,14 @@ inline constexpr std::size_t {name}_png_size = {len(data)};
 def main() -> None:
     if len(sys.argv) == 4 and sys.argv[1] == "settings":
         settings(Path(sys.argv[2]), Path(sys.argv[3]))
-    elif len(sys.argv) == 6 and sys.argv[1] == "embed":
-        embed(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
+    elif len(sys.argv) >= 10 and sys.argv[1] == "embed" and sys.argv[8] == "--":
+        embed(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[9:], sys.argv[4],
+              Path(sys.argv[5]), Path(sys.argv[6]), Path(sys.argv[7]))
     elif len(sys.argv) == 6 and sys.argv[1] == "png":
         png_header(sys.argv[2], int(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
     else:
-        sys.exit("usage: codegen.py settings JSON OUT | embed PAGE_DIR BRIDGE CHANNEL OUT"
+        sys.exit("usage: codegen.py settings JSON OUT"
+                 " | embed SETTINGS PAGE_DIR START_SCRIPT BRIDGE CHANNEL OUT -- FILE..."
                  " | png NAME SIZE PNG OUT")
 
 

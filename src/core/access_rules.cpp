@@ -2,6 +2,7 @@
 
 #include "core/allow_list.hpp"
 #include "core/local_origin.hpp"
+#include "text/ascii.hpp"
 #include "url/url.hpp"
 
 #include <algorithm>
@@ -20,9 +21,7 @@ struct Caller {
 std::optional<Caller> read_origin(std::string_view origin) {
     // The engine writes Origin headers in printable ASCII (hosts in their ASCII form);
     // anything else, and the opaque origin "null", is no caller we admit.
-    const bool printable =
-        std::all_of(origin.begin(), origin.end(), [](char c) { return c > ' ' && c < 0x7F; });
-    if (origin.empty() || origin == "null" || !printable) {
+    if (origin.empty() || origin == "null" || !text::all_of(origin, text::is_printable_ascii)) {
         return std::nullopt;
     }
     // Our own origin is compared exactly as the engine serialises it; no looser form.
@@ -42,11 +41,11 @@ std::optional<Caller> read_origin(std::string_view origin) {
     if (parsed->has_opaque_path || !bare_path || parsed->query || parsed->fragment) {
         return std::nullopt;
     }
-    std::string host = ascii_lower(*parsed->host);
+    std::string host = text::ascii_lower(*parsed->host);
     // "kelmar.example." reaches the same zone but is another origin to the engine. Only
     // DNS names can match a pattern: a literal '*' must not pass for the wildcard.
-    const bool dns_name = std::all_of(host.begin(), host.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
+    const bool dns_name = text::all_of(host, [](int c) {
+        return text::is_ascii_alphanumeric(c) || c == '-' || c == '.' || c == '_';
     });
     if (host.empty() || host.back() == '.' || !dns_name) {
         return std::nullopt;

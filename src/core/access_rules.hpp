@@ -7,8 +7,6 @@
 
 namespace lv {
 
-inline constexpr std::string_view main_window_label = "ana";
-
 enum class RuleEffect { allow, deny };
 
 // Where a call comes from: the shell's own local origin, or an https page whose host

@@ -2,6 +2,7 @@
 
 #include "core/allow_list.hpp"
 #include "core/local_origin.hpp"
+#include "text/ascii.hpp"
 
 namespace lv {
 namespace {
@@ -15,22 +16,13 @@ AddressClass classify_http(const url::Url& address, std::span<const std::string>
         return AddressClass::outside;
     }
     // Only a development build has test hosts; they are compared with their port.
-    const std::string text = address.host_text();
+    const std::string host = address.host_text();
     for (const auto& entry : test_hosts) {
-        if (ascii_iequals(entry, text)) {
+        if (text::ascii_iequals(entry, host)) {
             return AddressClass::admitted;
         }
     }
     return AddressClass::outside;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    constexpr std::string_view space = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 AddressClass classify_https(const url::Url& address) {
@@ -38,7 +30,7 @@ AddressClass classify_https(const url::Url& address) {
     if (address.includes_credentials() || address.port || !address.host) {
         return AddressClass::outside;
     }
-    const std::string host = ascii_lower(trim_white_space(*address.host));
+    const std::string host = text::ascii_lower(text::trim_ascii_space(*address.host));
     // Warning: a trailing dot or an IPv6 literal must never reach the suffix match.
     if (host.empty() || host.find(':') != std::string::npos || host.front() == '.' ||
         host.back() == '.') {

@@ -3,31 +3,45 @@
 #include "core/notification_text.hpp"
 #include "core/open_outside.hpp"
 #include "lumiveta/build_settings.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 namespace lv {
-namespace {
 
 using Json = nlohmann::json;
 
+class CommandArguments {
+  public:
+    CommandArguments(std::string_view command, Result<Json> object)
+        : command_(command), object_(std::move(object)) {}
+
+    std::string_view command() const { return command_; }
+    // Why the body is no argument object, if it is not one.
+    const Result<Json>& object() const { return object_; }
+
+  private:
+    std::string_view command_;
+    Result<Json> object_;
+};
+
+namespace {
+
 CommandAnswer answer(const Json& value) {
     // Replacing invalid UTF-8 keeps dump() from throwing on a string the page never checked.
-    return {true, value.dump(-1, ' ', false, Json::error_handler_t::replace)};
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-CommandAnswer failure(std::string_view text) {
-    return {false, to_valid_utf8(text)};
+Failure failure(std::string_view text) {
+    return fail(text::to_valid_utf8(text));
 }
 
-// The name as it may appear inside an error text: printable ASCII only, and short.
 std::string shown_name(std::string_view name) {
     constexpr std::size_t max_shown = 64;
     std::string out;
     for (const char c : name.substr(0, max_shown)) {
-        out.push_back(c > ' ' && c < 0x7F ? c : '?');
+        out.push_back(text::is_printable_ascii(static_cast<unsigned char>(c)) ? c : '?');
     }
     if (name.size() > max_shown) {
         out += "...";
@@ -35,85 +49,87 @@ std::string shown_name(std::string_view name) {
     return out;
 }
 
-std::string argument_error(std::string_view command, std::string_view member,
-                           std::string_view reason) {
-    return "invalid args `" + std::string(member) + "` for command `" + std::string(command) +
-           "`: " + std::string(reason);
+Failure argument_error(std::string_view command, std::string_view member, std::string_view reason) {
+    return failure("invalid args `" + std::string(member) + "` for command `" +
+                   std::string(command) + "`: " + std::string(reason));
 }
 
-bool only_white_space(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
-
-// The request body read as the argument object, or the reason it cannot be.
-struct Arguments {
-    Json object = Json::object();
-    std::optional<std::string> problem;
-};
-
-Arguments read_arguments(std::string_view body) {
-    if (only_white_space(body)) {
-        return {};
+Result<Json> read_object(std::string_view body) {
+    if (text::trim_ascii_space(body).empty()) {
+        return Json::object();
     }
     Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
-        return {Json::object(), "the request body is not valid JSON"};
+        return fail("the request body is not valid JSON");
     }
     if (parsed.is_null()) {
-        return {};
+        return Json::object();
     }
     if (!parsed.is_object()) {
-        return {Json::object(), std::string("the request body is a JSON ") + parsed.type_name() +
-                                    ", not an object"};
+        return fail(std::string("the request body is a JSON ") + parsed.type_name() +
+                    ", not an object");
     }
-    return {std::move(parsed), std::nullopt};
+    return parsed;
 }
 
 // A required string member, or the argument error naming it.
-struct StringArgument {
-    std::string value;
-    std::optional<std::string> error;
-};
-
-StringArgument string_argument(std::string_view command, const Arguments& args,
-                               std::string_view member) {
-    if (args.problem) {
-        return {{}, argument_error(command, member, *args.problem)};
+Result<std::string> string_argument(const CommandArguments& args, std::string_view member) {
+    const auto& object = args.object();
+    if (!object) {
+        return argument_error(args.command(), member, object.error());
     }
-    const auto found = args.object.find(member);
-    if (found == args.object.end()) {
-        return {{}, argument_error(command, member, "missing required key " + std::string(member))};
+    const auto found = object->find(member);
+    if (found == object->end()) {
+        return argument_error(args.command(), member,
+                              "missing required key " + std::string(member));
     }
     if (!found->is_string()) {
-        return {{},
-                argument_error(command, member,
-                               std::string("expected a string, found ") + found->type_name())};
+        return argument_error(args.command(), member,
+                              std::string("expected a string, found ") + found->type_name());
     }
-    return {found->get<std::string>(), std::nullopt};
+    return found->get<std::string>();
 }
 
-CommandAnswer bilgi() {
+// The commands without arguments still refuse a body that is no argument object at all:
+// that means a broken caller, and guessing would hide it.
+Result<void> no_arguments(const CommandArguments& args) {
+    if (!args.object()) {
+        return failure("invalid args for command `" + std::string(args.command()) +
+                       "`: " + args.object().error());
+    }
+    return {};
+}
+
+} // namespace
+
+namespace command_bodies {
+
+CommandAnswer bilgi(const CommandArguments& args, Desktop&, Durum&) {
+    if (auto checked = no_arguments(args); !checked) {
+        return fail(checked.error());
+    }
     return answer(Json{{"surum", settings::version}, {"isletim", settings::os_word}});
 }
 
-CommandAnswer acilis_url(Durum& durum) {
+CommandAnswer acilis_url(const CommandArguments& args, Desktop&, Durum& durum) {
+    if (auto checked = no_arguments(args); !checked) {
+        return fail(checked.error());
+    }
     const std::optional<std::string> address = durum.pending_launch_address.get();
     return answer(address ? Json(*address) : Json(nullptr));
 }
 
-CommandAnswer bildir(const Arguments& args, Desktop& desktop) {
-    constexpr std::string_view command = "lv_bildir";
-    auto baslik = string_argument(command, args, "baslik");
-    if (baslik.error) {
-        return failure(*baslik.error);
+CommandAnswer bildir(const CommandArguments& args, Desktop& desktop, Durum&) {
+    auto baslik = string_argument(args, "baslik");
+    if (!baslik) {
+        return fail(baslik.error());
     }
-    auto metin = string_argument(command, args, "metin");
-    if (metin.error) {
-        return failure(*metin.error);
+    auto metin = string_argument(args, "metin");
+    if (!metin) {
+        return fail(metin.error());
     }
-    std::string title = clean_notification_text(baslik.value, max_notification_title_chars);
-    const std::string body = clean_notification_text(metin.value, max_notification_body_chars);
+    std::string title = clean_notification_text(*baslik, max_notification_title_chars);
+    const std::string body = clean_notification_text(*metin, max_notification_body_chars);
     if (title.empty() && body.empty()) {
         return failure(empty_notification_text);
     }
@@ -124,66 +140,54 @@ CommandAnswer bildir(const Arguments& args, Desktop& desktop) {
     return answer(nullptr);
 }
 
-CommandAnswer disac(const Arguments& args, Desktop& desktop) {
-    auto url = string_argument("lv_disac", args, "url");
-    if (url.error) {
-        return failure(*url.error);
+CommandAnswer bildirim_izin(const CommandArguments& args, Desktop&, Durum&) {
+    if (auto checked = no_arguments(args); !checked) {
+        return fail(checked.error());
     }
-    if (const auto error = open_outside(desktop, url.value)) {
-        return failure(*error);
+    // The shell always may notify, and asks the user nothing.
+    return answer("granted");
+}
+
+CommandAnswer disac(const CommandArguments& args, Desktop& desktop, Durum&) {
+    auto url = string_argument(args, "url");
+    if (!url) {
+        return fail(url.error());
+    }
+    if (auto opened = open_outside(desktop, *url); !opened) {
+        return failure(opened.error());
     }
     return answer(nullptr);
 }
 
-CommandAnswer dispatch(std::string_view name, std::string_view body_json, Desktop& desktop,
-                       Durum& durum) {
-    if (!is_command(name)) {
-        return failure("command " + shown_name(name) + " not found");
-    }
-    if (body_json.size() > max_command_body_bytes) {
-        return failure("the request body of command `" + std::string(name) + "` is larger than " +
-                       std::to_string(max_command_body_bytes) + " bytes");
-    }
-    const Arguments args = read_arguments(body_json);
-    if (name == "lv_bildir") {
-        return bildir(args, desktop);
-    }
-    if (name == "lv_disac") {
-        return disac(args, desktop);
-    }
-    // The remaining commands take no arguments, but a body that is no argument object
-    // at all means a broken caller: refuse it rather than guess.
-    if (args.problem) {
-        return failure("invalid args for command `" + std::string(name) + "`: " + *args.problem);
-    }
-    if (name == "lv_bilgi") {
-        return bilgi();
-    }
-    if (name == "lv_acilis_url") {
-        return acilis_url(durum);
-    }
-    // lv_bildirim_izin and lv_bildirim_izin_iste: the shell always may notify, and asks
-    // the user nothing.
-    return answer("granted");
-}
+} // namespace command_bodies
 
-} // namespace
-
-bool is_command(std::string_view name) {
-    return std::find(command_names.begin(), command_names.end(), name) != command_names.end();
+std::string unknown_command_text(std::string_view name) {
+    return "command " + shown_name(name) + " not found";
 }
 
 CommandAnswer run_command(std::string_view name, std::string_view body_json, Desktop& desktop,
                           Durum& durum) noexcept {
     try {
-        return dispatch(name, body_json, desktop, durum);
+        for (const Command& command : command_table) {
+            if (command.name != name) {
+                continue;
+            }
+            if (body_json.size() > max_command_body_bytes) {
+                return failure("the request body of command `" + std::string(name) +
+                               "` is larger than " + std::to_string(max_command_body_bytes) +
+                               " bytes");
+            }
+            return command.run(CommandArguments(command.name, read_object(body_json)), desktop,
+                               durum);
+        }
+        return fail(unknown_command_text(name));
     } catch (...) {
         // Out of memory, or a platform call that threw: the page gets an error, the
         // program keeps running.
         try {
-            return {false, "command " + shown_name(name) + " failed"};
+            return fail("command " + shown_name(name) + " failed");
         } catch (...) {
-            return {false, {}};
+            return fail({});
         }
     }
 }

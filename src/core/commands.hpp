@@ -1,8 +1,11 @@
-// The six native commands that pages reach through the command channel.
+// The native commands that pages reach through the command channel. A new command is one
+// entry in command_table plus its permissions and grant in capabilities/; the build
+// checks that both name the same commands.
 #pragma once
 
 #include "core/desktop.hpp"
 #include "core/durum.hpp"
+#include "core/result.hpp"
 
 #include <array>
 #include <cstddef>
@@ -11,26 +14,53 @@
 
 namespace lv {
 
-// The largest request body the channel reads; the platform layer refuses a longer body
-// before reading it all, and run_command refuses it too.
+// The largest request body the channel reads; a longer body is refused unread.
 inline constexpr std::size_t max_command_body_bytes = std::size_t{64} * 1024;
 
 inline constexpr std::string_view empty_notification_text = "Boş bildirim.";
 
-// Names are exact and case-sensitive.
-inline constexpr std::array<std::string_view, 6> command_names{
-    "lv_bilgi",         "lv_acilis_url",         "lv_bildir",
-    "lv_bildirim_izin", "lv_bildirim_izin_iste", "lv_disac",
+// The request body read as the command's argument object (defined in commands.cpp).
+class CommandArguments;
+
+// On success the answer as JSON text; on failure the error text the page's promise
+// rejects with. Always valid UTF-8.
+using CommandAnswer = Result<std::string>;
+
+struct Command {
+    std::string_view name; // exact and case-sensitive
+    CommandAnswer (*run)(const CommandArguments& arguments, Desktop& desktop, Durum& durum);
 };
 
-bool is_command(std::string_view name);
+namespace command_bodies {
+CommandAnswer bilgi(const CommandArguments&, Desktop&, Durum&);
+CommandAnswer acilis_url(const CommandArguments&, Desktop&, Durum&);
+CommandAnswer bildir(const CommandArguments&, Desktop&, Durum&);
+CommandAnswer bildirim_izin(const CommandArguments&, Desktop&, Durum&);
+CommandAnswer disac(const CommandArguments&, Desktop&, Durum&);
+} // namespace command_bodies
 
-struct CommandAnswer {
-    bool ok = false;
-    // On success the answer as JSON text; on failure the error text the page's promise
-    // rejects with. Always valid UTF-8.
-    std::string body;
-};
+inline constexpr auto command_table = std::to_array<Command>({
+    {"lv_bilgi", command_bodies::bilgi},
+    {"lv_acilis_url", command_bodies::acilis_url},
+    {"lv_bildir", command_bodies::bildir},
+    {"lv_bildirim_izin", command_bodies::bildirim_izin},
+    // Asking is answered like the question: the shell always may notify.
+    {"lv_bildirim_izin_iste", command_bodies::bildirim_izin},
+    {"lv_disac", command_bodies::disac},
+});
+
+constexpr bool is_command(std::string_view name) {
+    for (const Command& command : command_table) {
+        if (command.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The error for a name that is no command; what the page sent is shown only as
+// printable ASCII, and shortened.
+std::string unknown_command_text(std::string_view name);
 
 // Runs one command with the request body as its arguments. The caller has already
 // checked the access rules (command_allowed). Arguments are the members of one JSON

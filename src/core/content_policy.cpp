@@ -1,15 +1,21 @@
 #include "core/content_policy.hpp"
 
 #include "core/embedded.hpp"
+#include "lumiveta/build_settings.hpp"
 
 namespace lv {
 
 std::string local_content_policy() {
     // Scripts come only from the embedded files (or match the start script's hash): no
     // inline or remote script gets the local origin's right to call the command channel.
+    const std::string channel(settings::channel_scheme);
+    // The channel is reached as "<scheme>:" here; some engines reach a custom scheme as
+    // http://<scheme>.localhost instead.
     return "default-src 'self'; "
            "img-src 'self' https: data:; "
-           "connect-src 'self' https: ipc: http://ipc.localhost; "
+           "connect-src 'self' https: " +
+           channel + ": http://" + channel +
+           ".localhost; "
            "style-src 'self'; "
            "script-src 'self' " +
            std::string(start_script_hash_source()) +

@@ -1,6 +1,10 @@
-// The narrow seam between the platform-free core and a platform layer: the desktop
-// services that the core's decisions act through. Each platform implements it once.
+// The narrow seam between the platform-free core and a platform layer: everything the
+// core's decisions act through. Each platform implements it once; the core never calls
+// back into itself through it.
 #pragma once
+
+#include "core/result.hpp"
+#include "core/start_at_login.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -13,19 +17,34 @@ class Desktop {
   public:
     virtual ~Desktop() = default;
 
-    // Shows a system notification; a failure is not reported (nobody can act on it).
+    // System services.
+    // Shows a system notification as plain text; a failure is not reported (nobody can
+    // act on it).
     virtual void notify(std::string_view title, std::optional<std::string_view> body) = 0;
-    // Opens an address with the system's default application; the error text on failure.
-    virtual std::optional<std::string> open_with_default(std::string_view address) = 0;
+    // Opens an address with the system's default application; the opener's error text.
+    virtual Result<void> open_with_default(std::string_view address) = 0;
     // The per-user data folder, when the system can name one.
     virtual std::optional<std::filesystem::path> data_folder() = 0;
     // The user's most preferred language, as the system writes it (e.g. "tr_TR.UTF-8").
     virtual std::optional<std::string> first_preferred_language() = 0;
+    virtual StartAtLogin& start_at_login() = 0;
 
-    // Window operations on the main window `ana`; their errors are ignored.
+    // The main window `ana`. Errors of these operations are ignored.
+    virtual void create_main_window(bool shown) = 0;
     virtual void hide_main_window() = 0;
+    // Unminimise, show and focus.
     virtual void bring_main_window_forward() = 0;
     virtual void navigate_main_window(std::string_view address) = 0;
+    // Runs a script in the page the window shows; nobody waits for it.
+    virtual void evaluate_in_main_window(std::string_view script) = 0;
+
+    // The tray icon and its menu; built once, after the main window.
+    virtual Result<void> build_tray() = 0;
+    // Sets the mark of the start-at-login entry; a failure is ignored.
+    virtual void set_start_at_login_mark(bool checked) = 0;
+
+    // Ends the event loop with exit code 0, keeping what the user arranged.
+    virtual void end_event_loop() = 0;
 };
 
 } // namespace lv

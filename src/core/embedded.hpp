@@ -1,8 +1,8 @@
 // Files built into the program: the start page and the bridge script.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace lv {
@@ -13,7 +13,7 @@ struct EmbeddedFile {
     std::string_view bytes;
 };
 
-const std::array<EmbeddedFile, 3>& start_page_files();
+std::span<const EmbeddedFile> start_page_files();
 // The file served at `path`, or nullptr.
 const EmbeddedFile* find_start_page_file(std::string_view path);
 std::string_view bridge_text();

@@ -3,6 +3,7 @@
 #include "core/texts.hpp"
 #include "lumiveta/build_settings.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -31,6 +32,24 @@ void show_background_notice_once(Desktop& desktop) {
 
 } // namespace
 
+LaunchArguments read_launch_arguments(std::span<const std::string> arguments) {
+    return {std::find(arguments.begin(), arguments.end(), hidden_start_argument) !=
+            arguments.end()};
+}
+
+Result<void> first_launch(Desktop& desktop, Durum&, const LaunchArguments& arguments) {
+    desktop.create_main_window(!arguments.hidden);
+    return desktop.build_tray();
+}
+
+void later_launch(Desktop& desktop, Durum&, const LaunchArguments&) {
+    desktop.bring_main_window_forward();
+}
+
+void reopen(Desktop& desktop) {
+    desktop.bring_main_window_forward();
+}
+
 CloseOutcome handle_close_request(Desktop& desktop, Durum& durum) {
     if (durum.quitting.load()) {
         return CloseOutcome::close;
@@ -48,8 +67,11 @@ bool handle_exit_request(Durum& durum, std::optional<int> exit_code) {
     return true;
 }
 
-void begin_quit(Durum& durum) {
-    durum.quitting.exchange(true);
+void quit(Desktop& desktop, Durum& durum) {
+    // The flag first: it lets the main window close instead of hiding on the way out.
+    if (handle_exit_request(durum, 0)) {
+        desktop.end_event_loop();
+    }
 }
 
 } // namespace lv

@@ -1,15 +1,35 @@
-// The program's life after start: close hides, exits wait for the quit operation.
+// The program's life: launches, reopen, close, exit and quit. The platform reports each
+// event once; the decision and its actions run here, through the Desktop seam.
 #pragma once
 
 #include "core/desktop.hpp"
 #include "core/durum.hpp"
+#include "core/result.hpp"
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace lv {
 
 inline constexpr std::string_view background_marker_name = "arkaplan-ipucu";
+
+// What the start arguments (without the program's name) ask for.
+struct LaunchArguments {
+    bool hidden = false; // --gizli anywhere among them
+};
+LaunchArguments read_launch_arguments(std::span<const std::string> arguments);
+
+// The start-up hook, at the primary instance's first launch: the main window (shown
+// unless hidden), then the tray. An error makes the start fail.
+Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
+
+// A later launch handed over by a second process, which ends with 0 on its own.
+void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
+
+// The desktop activating the running program.
+void reopen(Desktop& desktop);
 
 enum class CloseOutcome { close, keep_open };
 
@@ -18,10 +38,11 @@ enum class CloseOutcome { close, keep_open };
 CloseOutcome handle_close_request(Desktop& desktop, Durum& durum);
 
 // An exit request; exit_code is set when the program itself asked to end.
-// Returns whether the exit may go ahead.
+// Returns whether the exit may go ahead; a granted exit sets the quitting flag.
 bool handle_exit_request(Durum& durum, std::optional<int> exit_code);
 
-// Sets the quitting flag; the caller then asks the event loop to end with code 0.
-void begin_quit(Durum& durum);
+// The quit operation: an exit with code 0, which sets the quitting flag, then the end of
+// the event loop.
+void quit(Desktop& desktop, Durum& durum);
 
 } // namespace lv

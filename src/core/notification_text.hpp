@@ -15,11 +15,6 @@ bool is_control_character(char32_t c);
 // The Unicode White_Space property (PropList.txt).
 bool is_white_space(char32_t c);
 
-// The text as valid UTF-8: each maximal invalid byte sequence becomes one U+FFFD, as the
-// WHATWG Encoding Standard's UTF-8 decoder does, so a page cannot smuggle broken bytes
-// into the notification service or into an error text.
-std::string to_valid_utf8(std::string_view text);
-
 // Every control character becomes a space, White_Space is removed from both ends, and
 // at most max_chars Unicode scalar values remain (an astral character counts once).
 // Invalid UTF-8 is read as U+FFFD first.

@@ -20,10 +20,10 @@ std::optional<std::string> outside_address(std::string_view text) {
     return parsed->href();
 }
 
-std::optional<std::string> open_outside(Desktop& desktop, std::string_view text) {
+Result<void> open_outside(Desktop& desktop, std::string_view text) {
     const auto address = outside_address(text);
     if (!address) {
-        return std::string(cannot_open_text);
+        return fail(std::string(cannot_open_text));
     }
     return desktop.open_with_default(*address);
 }

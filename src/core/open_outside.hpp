@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/desktop.hpp"
+#include "core/result.hpp"
 
 #include <optional>
 #include <string>
@@ -16,8 +17,8 @@ inline constexpr std::size_t max_outside_address_bytes = 4000;
 // over 4000 bytes, not an absolute URL, or a scheme other than http, https, mailto, tel.
 std::optional<std::string> outside_address(std::string_view text);
 
-// Runs the check and the opener. Nothing on success; otherwise the error text
-// (cannot_open_text for a refusal, the opener's own message when it fails).
-std::optional<std::string> open_outside(Desktop& desktop, std::string_view text);
+// Runs the check and the opener. The error text is cannot_open_text for a refusal and
+// the opener's own message when it fails.
+Result<void> open_outside(Desktop& desktop, std::string_view text);
 
 } // namespace lv

@@ -1,6 +1,6 @@
 #include "core/page_event.hpp"
 
-#include "core/notification_text.hpp"
+#include "text/utf8.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -34,15 +34,15 @@ std::string escape_line_separators(const std::string& json) {
 std::string page_event_script(std::string_view address) {
     // The address may come from outside the program: a stray byte must neither throw nor
     // reach the page. Replaced as every other outside text is (WHATWG UTF-8 decoding).
-    const nlohmann::json data = {{"url", to_valid_utf8(address)}};
+    const nlohmann::json data = {{"url", text::to_valid_utf8(address)}};
     // Indent -1 writes no spaces; the handler is only a second guard.
     const std::string json =
         escape_line_separators(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return "window.__lvOlay&&window.__lvOlay('App','appUrlOpen'," + json + ")";
 }
 
-void deliver_to_page(PageScripts& page, std::string_view address) {
-    page.evaluate_in_main_window(page_event_script(address));
+void deliver_to_page(Desktop& desktop, std::string_view address) {
+    desktop.evaluate_in_main_window(page_event_script(address));
 }
 
 } // namespace lv

@@ -2,6 +2,8 @@
 // through the hook __lvOlay that the bridge defines.
 #pragma once
 
+#include "core/desktop.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -12,15 +14,7 @@ namespace lv {
 // The address is written as a JSON string; invalid UTF-8 becomes U+FFFD.
 std::string page_event_script(std::string_view address);
 
-// Runs scripts in the page that the main window shows at that moment.
-class PageScripts {
-  public:
-    virtual ~PageScripts() = default;
-    // Does nothing without a main window; the outcome is not awaited and errors are ignored.
-    virtual void evaluate_in_main_window(std::string_view script) = 0;
-};
-
 // Fire and forget: a page without the bridge, or without a listener, simply drops it.
-void deliver_to_page(PageScripts& page, std::string_view address);
+void deliver_to_page(Desktop& desktop, std::string_view address);
 
 } // namespace lv

@@ -7,7 +7,7 @@
 
 namespace lv {
 
-// "host" or "host:port" entries separated by commas; blanks around entries are dropped,
+// "host" or "host:port" entries separated by commas; ASCII white space around entries is dropped,
 // and an entry that is not a plain host name (letters, digits, '-', '.') with an optional
 // decimal port is left out.
 std::vector<std::string> parse_test_hosts(std::string_view text);

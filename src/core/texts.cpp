@@ -1,9 +1,13 @@
 #include "core/texts.hpp"
 
+#include "text/ascii.hpp"
+
 namespace lv {
 
+namespace {
+
 // Text 7 quotes text 6 of the same language: change them together.
-const TextTable english_texts{{
+constexpr TextTable english{{
     "Open Lumiveta",
     "Attendance",
     "Add expense",
@@ -17,7 +21,7 @@ const TextTable english_texts{{
     "The download could not be completed",
 }};
 
-const TextTable turkish_texts{{
+constexpr TextTable turkish{{
     "Lumiveta'ı aç",
     "Mesai",
     "Masraf ekle",
@@ -31,13 +35,25 @@ const TextTable turkish_texts{{
     "İndirme tamamlanamadı",
 }};
 
-const TextTable& choose_texts(std::optional<std::string_view> first_language) {
-    if (!first_language || first_language->size() < 2) {
-        return english_texts;
+// A table with a text missing would show an empty menu entry.
+constexpr bool complete(const TextTable& table) {
+    for (const std::string_view text : table.texts) {
+        if (text.empty()) {
+            return false;
+        }
     }
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    const std::string_view lang = *first_language;
-    return lower(lang[0]) == 't' && lower(lang[1]) == 'r' ? turkish_texts : english_texts;
+    return true;
+}
+static_assert(complete(english) && complete(turkish));
+
+} // namespace
+
+const TextTable english_texts = english;
+const TextTable turkish_texts = turkish;
+
+const TextTable& choose_texts(std::optional<std::string_view> first_language) {
+    return first_language && text::ascii_istarts_with(*first_language, "tr") ? turkish_texts
+                                                                             : english_texts;
 }
 
 } // namespace lv

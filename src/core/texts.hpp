@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -17,12 +18,16 @@ enum class Text : std::size_t {
     tray_quit,
     background_notice,
     download_finished,
-    download_failed,
+    download_failed, // the last text: the count below follows it
 };
 
+inline constexpr std::size_t text_count = static_cast<std::size_t>(Text::download_failed) + 1;
+
 struct TextTable {
-    std::array<std::string_view, 10> texts;
-    std::string_view operator[](Text t) const { return texts[static_cast<std::size_t>(t)]; }
+    std::array<std::string_view, text_count> texts;
+    constexpr std::string_view operator[](Text t) const {
+        return texts[static_cast<std::size_t>(t)];
+    }
 };
 
 extern const TextTable english_texts;

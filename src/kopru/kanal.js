@@ -2,6 +2,8 @@
 // references so that a page replacing fetch or JSON later cannot reroute the calls.
 (function () {
   "use strict";
+  // The channel's origin, filled in from the build settings when the program is built.
+  var KANAL = __LV_KANAL__;
   var send = window.fetch.bind(window);
   var stringify = JSON.stringify;
   var freeze = Object.freeze;
@@ -13,7 +15,7 @@
       return Promise.reject(String(e && e.message ? e.message : e));
     }
     // text/plain keeps the request simple: no preflight, the Origin header decides.
-    return send("ipc://localhost/" + encodeURIComponent(String(name)), {
+    return send(KANAL + "/" + encodeURIComponent(String(name)), {
       method: "POST",
       body: body,
       headers: { "Content-Type": "text/plain;charset=UTF-8" },

@@ -1,10 +1,9 @@
 #include "linux/application.hpp"
 
-#include "core/autostart_entry.hpp"
+#include "core/lifecycle.hpp"
 #include "core/test_hosts.hpp"
-#include "linux/lifecycle_signals.hpp"
-#include "linux/main_window.hpp"
-#include "linux/tray.hpp"
+#include "linux/glib_ptr.hpp"
+#include "linux/shell.hpp"
 #include "linux/web_context.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -24,53 +23,44 @@ namespace {
 
 std::vector<std::string> read_test_hosts() {
 #ifdef LUMIVETA_DEV
-    const char* text = g_getenv("LUMIVETA_DENEME");
-    return text ? parse_test_hosts(text) : std::vector<std::string>{};
+    const char* list = g_getenv("LUMIVETA_DENEME");
+    return list ? parse_test_hosts(list) : std::vector<std::string>{};
 #else
     return {}; // a release build admits no plain-http host
 #endif
 }
 
-bool has_hidden_argument(GApplicationCommandLine* command_line) {
+// The start arguments without the program's name.
+LaunchArguments launch_arguments(GApplicationCommandLine* command_line) {
     int argc = 0;
-    gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
-    bool hidden = false;
-    for (int i = 0; i < argc; ++i) {
-        hidden = hidden || hidden_start_argument == argv[i];
+    auto argv = own(g_application_command_line_get_arguments(command_line, &argc));
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv.get()[i]);
     }
-    g_strfreev(argv);
-    return hidden;
-}
-
-// The start-up hook: runs once, at the first command line of the primary instance.
-void run_start_up_hook(Shell& shell, GApplicationCommandLine* command_line) {
-    create_main_window(shell, has_hidden_argument(command_line));
-    if (const auto error = build_tray(shell)) {
-        fail_start(*error);
-    }
+    return read_launch_arguments(arguments);
 }
 
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    if (shell.ana == nullptr) { // the first command line of the primary instance
-        run_start_up_hook(shell, command_line);
-    } else {
-        // A second launch handed over to us: it ends with 0 and we come forward.
-        shell.desktop.bring_main_window_forward();
+    const LaunchArguments arguments = launch_arguments(command_line);
+    // A remote command line is a later launch, handed over by a process that ends with 0.
+    if (g_application_command_line_get_is_remote(command_line)) {
+        later_launch(shell.desktop, shell.durum, arguments);
+    } else if (auto started = first_launch(shell.desktop, shell.durum, arguments); !started) {
+        fail_start(started.error());
     }
     return 0;
 }
 
 // Reopen request (the desktop activating the running program).
 void on_activate(GApplication*, gpointer data) {
-    auto& shell = *static_cast<Shell*>(data);
-    if (shell.ana != nullptr) {
-        shell.desktop.bring_main_window_forward();
-    }
+    reopen(static_cast<Shell*>(data)->desktop);
 }
 
 void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
-    quit_shell(*static_cast<Shell*>(data));
+    auto& shell = *static_cast<Shell*>(data);
+    quit(shell.desktop, shell.durum);
 }
 
 // Facilities, in order; single instance came first with the bus registration.
@@ -78,10 +68,9 @@ void on_startup(GApplication* app, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     shell.durum.test_hosts = read_test_hosts(); // fixed from here on
     notify_init(std::string(settings::product_name).c_str());
-    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
-    g_signal_connect(quit, "activate", G_CALLBACK(on_quit_action), &shell);
-    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit));
-    g_object_unref(quit);
+    auto quit_action = own(g_simple_action_new("quit", nullptr));
+    g_signal_connect(quit_action.get(), "activate", G_CALLBACK(on_quit_action), &shell);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit_action.get()));
     // Closing the window hides it: the program must outlive its windows until quit.
     g_application_hold(app);
     create_web_context(shell);

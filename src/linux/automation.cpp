@@ -1,6 +1,7 @@
 #include "linux/automation.hpp"
 
-#include "linux/lifecycle_signals.hpp"
+#include "core/command_channel.hpp"
+#include "linux/glib_ptr.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <cstdio>
@@ -14,14 +15,14 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
+    std::unique_ptr<WebKitApplicationInfo, decltype(&webkit_application_info_unref)> info(
+        webkit_application_info_new(), webkit_application_info_unref);
     // WebDriver's browserName must equal this name.
-    webkit_application_info_set_name(info, "lumiveta");
+    webkit_application_info_set_name(info.get(), "lumiveta");
     unsigned major = 0, minor = 0, micro = 0;
     std::sscanf(std::string(settings::version).c_str(), "%u.%u.%u", &major, &minor, &micro);
-    webkit_application_info_set_version(info, guint64(major), guint64(minor), guint64(micro));
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    webkit_application_info_set_version(info.get(), guint64(major), guint64(minor), guint64(micro));
+    webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
 }
 
@@ -38,6 +39,18 @@ void enable_automation(Shell& shell) {
     webkit_web_context_set_automation_allowed(shell.context, TRUE);
     g_signal_connect(shell.context, "automation-started", G_CALLBACK(on_automation_started),
                      &shell);
+}
+
+std::optional<HttpReply> benchmark_probe_reply(std::string_view address,
+                                               std::optional<std::string_view> origin) {
+    if (address != channel_origin() + "/") {
+        return std::nullopt;
+    }
+    HttpReply reply{200, "null", {{"Content-Type", "application/json"}}};
+    if (origin) {
+        reply.headers.push_back({"Access-Control-Allow-Origin", std::string(*origin)});
+    }
+    return reply;
 }
 
 } // namespace lv::linux_shell

@@ -2,10 +2,12 @@
 
 #include "core/embedded.hpp"
 #include "core/local_origin.hpp"
+#include "core/main_window.hpp"
 #include "core/page_script.hpp"
-#include "core/window_geometry.hpp"
-#include "linux/lifecycle_signals.hpp"
-#include "linux/navigation_signals.hpp"
+#include "linux/glib_ptr.hpp"
+#include "linux/lifecycle.hpp"
+#include "linux/navigation.hpp"
+#include "linux/png.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/window_icon.hpp"
@@ -19,51 +21,43 @@ namespace {
 
 void add_top_frame_script(WebKitUserContentManager* content, const std::string& source) {
     // Top frame only, before the page's own scripts: iframes never get these.
-    WebKitUserScript* script =
+    std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+        webkit_user_script_unref);
+    webkit_user_content_manager_add_script(content, script.get());
 }
 
-WebKitUserContentManager* make_content_manager(const Shell& shell) {
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    add_top_frame_script(content, std::string(channel_script_text())); // the bridge needs it
-    add_top_frame_script(content, page_script(bridge_text(), ayar_json(shell.durum.test_hosts)));
+Owned<WebKitUserContentManager> make_content_manager(const Shell& shell) {
+    auto content = own(webkit_user_content_manager_new());
+    add_top_frame_script(content.get(), std::string(channel_script_text())); // the bridge needs it
+    add_top_frame_script(content.get(),
+                         page_script(bridge_text(), ayar_json(shell.durum.test_hosts)));
     return content;
 }
 
 WebKitWebView* make_view(Shell& shell) {
-    WebKitUserContentManager* content = make_content_manager(shell);
+    const auto content = make_content_manager(shell);
     gboolean automated = FALSE;
 #ifdef LUMIVETA_AUTOMATION
     automated = automation_requested();
 #endif
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
-                                              "user-content-manager", content,
+                                              "user-content-manager", content.get(),
                                               "is-controlled-by-automation", automated, nullptr));
-    g_object_unref(content);
     return view;
 }
 
 // The window icon is built into the program; a window without it still works.
 void set_window_icon(GtkWindow* window) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    if (loader == nullptr) {
-        return;
+    if (auto icon = decode_png(embedded::window_icon_png, embedded::window_icon_png_size)) {
+        gtk_window_set_icon(window, icon->get());
     }
-    if (gdk_pixbuf_loader_write(loader, embedded::window_icon_png, embedded::window_icon_png_size,
-                                nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr)) {
-        gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader));
-    }
-    gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
 }
 
 GtkWindow* make_window(Shell& shell) {
     GtkWindow* window = GTK_WINDOW(gtk_application_window_new(shell.app));
-    gtk_widget_set_name(GTK_WIDGET(window), main_window_label);
+    gtk_widget_set_name(GTK_WIDGET(window), std::string(main_window_label).c_str());
     gtk_window_set_title(window, std::string(settings::product_name).c_str());
     gtk_window_set_decorated(window, TRUE);
     set_window_icon(window);
@@ -76,7 +70,7 @@ GtkWindow* make_window(Shell& shell) {
 
 } // namespace
 
-void create_main_window(Shell& shell, bool hidden) {
+void create_main_window(Shell& shell, bool shown) {
     shell.ana = make_window(shell);
     shell.view = make_view(shell);
     gtk_container_add(GTK_CONTAINER(shell.ana), GTK_WIDGET(shell.view));
@@ -86,7 +80,7 @@ void create_main_window(Shell& shell, bool hidden) {
     connect_lifecycle_signals(shell);
     // Load first: the web process starts only now, and it is the slowest part of start-up.
     webkit_web_view_load_uri(shell.view, start_page_address().c_str());
-    if (!hidden) {
+    if (shown) {
         gtk_widget_show(GTK_WIDGET(shell.ana));
     }
 }

@@ -5,7 +5,7 @@
 
 namespace lv::linux_shell {
 
-// Creates `ana` on the local start page; shows it unless `hidden`.
-void create_main_window(Shell& shell, bool hidden);
+// Creates `ana` on the local start page, and shows it when asked to.
+void create_main_window(Shell& shell, bool shown);
 
 } // namespace lv::linux_shell

@@ -2,16 +2,14 @@
 #pragma once
 
 #include "core/durum.hpp"
-#include "linux/gtk_desktop.hpp"
+#include "linux/desktop.hpp"
+#include "linux/start_at_login.hpp"
 
 #include <gtk/gtk.h>
 #include <string>
-#include <vector>
 #include <webkit2/webkit2.h>
 
 namespace lv::linux_shell {
-
-inline constexpr const char* main_window_label = "ana";
 
 // Everything the platform handlers share; one instance lives for the whole process.
 struct Shell {
@@ -20,6 +18,7 @@ struct Shell {
     WebKitWebContext* context = nullptr;
     GtkWindow* ana = nullptr;
     WebKitWebView* view = nullptr;
+    XdgAutostart start_at_login;
     GtkDesktop desktop{*this};
     guint save_geometry_source = 0;
     // The tray icon (an AppIndicator) and its start-at-login entry, whose mark the

@@ -1,6 +1,7 @@
 #include "linux/window_state.hpp"
 
-#include "core/window_geometry.hpp"
+#include "core/window_state.hpp"
+#include "linux/glib_ptr.hpp"
 
 namespace lv::linux_shell {
 namespace {
@@ -39,9 +40,8 @@ std::optional<WindowGeometry> load_geometry(Shell& shell) {
     if (!path || !g_file_get_contents(path->c_str(), &text, &length, nullptr)) {
         return std::nullopt;
     }
-    auto geometry = geometry_from_json(std::string_view(text, length));
-    g_free(text);
-    return geometry;
+    const auto owned = own(text);
+    return geometry_from_json(std::string_view(owned.get(), length));
 }
 
 gboolean save_later(gpointer data) {

@@ -1,17 +1,21 @@
 #include "url/host.hpp"
 
-#include "url/ascii.hpp"
+#include "text/ascii.hpp"
 
+#include "text/utf8.hpp"
 #include "url/idna.hpp"
 #include "url/percent_encode.hpp"
 #include "url/url.hpp"
-#include "url/utf8.hpp"
 
 #include <array>
 #include <vector>
 
 namespace lv::url {
 namespace detail {
+using text::hex_digit_value;
+using text::is_valid_utf8;
+using text::to_valid_utf8;
+
 namespace {
 
 constexpr std::array<bool, 256> code_point_table(std::string_view chars, bool c0_and_delete) {

@@ -14,8 +14,8 @@
 // and General_Category properties from the same Unicode version.
 #include "url/idna.hpp"
 
+#include "text/utf8.hpp"
 #include "url/punycode.hpp"
-#include "url/utf8.hpp"
 
 #include <idn2.h>
 #include <unictype.h>
@@ -27,6 +27,9 @@
 #include <vector>
 
 namespace lv::url::detail {
+using text::append_utf8;
+using text::decode_utf8;
+
 namespace {
 
 // https://www.unicode.org/reports/tr46/#Deviations: valid under

@@ -1,8 +1,10 @@
 #include "url/host.hpp"
 
-#include "url/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace lv::url::detail {
+using text::hex_digit_value;
+using text::is_ascii_digit;
 
 // https://url.spec.whatwg.org/#concept-ipv6-parser
 std::optional<Ipv6Address> parse_ipv6(std::string_view input) {

@@ -5,12 +5,12 @@
 // Every character the states look at is ASCII, and every non-ASCII code
 // point is in every percent-encode set, so encoding its UTF-8 bytes one by
 // one gives the same result as encoding the code point.
-#include "url/ascii.hpp"
+#include "text/ascii.hpp"
+#include "text/utf8.hpp"
 #include "url/host.hpp"
 #include "url/percent_encode.hpp"
 #include "url/scheme.hpp"
 #include "url/url.hpp"
-#include "url/utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +21,8 @@ namespace {
 
 using detail::append_encoded;
 using detail::EncodeSet;
-using detail::is_ascii_alpha;
-using detail::is_ascii_digit;
+using text::is_ascii_alpha;
+using text::is_ascii_digit;
 
 // One entry per state of https://url.spec.whatwg.org/#url-parsing.
 enum class State {
@@ -143,8 +143,8 @@ bool is_c0_control_or_space(unsigned char c) {
 // The result views `raw` when nothing had to change, else `storage`.
 std::string_view prepare_input(std::string_view raw, std::string& storage) {
     std::string_view input = raw;
-    if (!detail::is_valid_utf8(raw)) {
-        storage = detail::to_valid_utf8(raw);
+    if (!text::is_valid_utf8(raw)) {
+        storage = text::to_valid_utf8(raw);
         input = storage;
     }
     std::size_t begin = 0;

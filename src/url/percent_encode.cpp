@@ -1,8 +1,10 @@
 #include "url/percent_encode.hpp"
 
-#include "url/ascii.hpp"
+#include "text/ascii.hpp"
 
 namespace lv::url::detail {
+using text::hex_digit_value;
+
 namespace {
 
 using Table = EncodeTable;

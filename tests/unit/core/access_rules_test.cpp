@@ -3,6 +3,7 @@
 #include "core/allow_list.hpp"
 #include "core/commands.hpp"
 #include "core/local_origin.hpp"
+#include "core/main_window.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ TEST(AccessRules, EveryCommandIsAllowedForEveryAdmittedOrigin) {
         "https://xn--irket-idb.kelmar.example", // "şirket" in its ASCII form
     };
     for (const auto& origin : admitted) {
-        for (const auto command : command_names) {
+        for (const Command& entry : command_table) {
+            const std::string_view command = entry.name;
             EXPECT_TRUE(command_allowed("ana", origin, command)) << origin << " " << command;
         }
     }
@@ -88,7 +90,8 @@ TEST(AccessRules, NoCommandIsAllowedForOtherOrigins) {
         {"not a URL", "kelmar.example"},
     };
     for (const auto& [what, origin] : refused) {
-        for (const auto command : command_names) {
+        for (const Command& entry : command_table) {
+            const std::string_view command = entry.name;
             EXPECT_FALSE(command_allowed("ana", origin, command)) << what << ": " << command;
         }
     }
@@ -98,7 +101,8 @@ TEST(AccessRules, OnlyTheMainWindowMayCall) {
     for (const std::string_view window :
          {"", "Ana", "ANA", "ana ", " ana", "ana2", "ayarlar", "*"}) {
         for (const std::string_view origin : {"lvapp://localhost", "https://acme.kelmar.example"}) {
-            for (const auto command : command_names) {
+            for (const Command& entry : command_table) {
+                const std::string_view command = entry.name;
                 EXPECT_FALSE(command_allowed(window, origin, command))
                     << "'" << window << "' " << origin << " " << command;
             }
@@ -134,9 +138,10 @@ TEST(AccessRules, CompiledTableGrantsExactlyTheSixCommandsToTheMainWindow) {
         }
     }
     // The remote contexts are the allowed host patterns, written once in the settings.
-    const auto& izinli = izinli_patterns();
+    const auto& izinli = izinli_patterns;
     EXPECT_EQ(patterns, std::set<std::string>(izinli.begin(), izinli.end()));
-    for (const auto command : command_names) {
+    for (const Command& entry : command_table) {
+        const std::string_view command = entry.name;
         std::set<std::string> contexts;
         for (const AccessRule& rule : access_rules()) {
             if (rule.command == command) {
@@ -247,10 +252,20 @@ class CapabilitiesScript : public ::testing::Test {
     };
 
     Run run() const {
-        const std::string command = "python3 '" + (source() / "cmake/capabilities.py").string() +
-                                    "' '" + (dir_ / "capabilities").string() + "' '" +
-                                    (source() / "config/build-settings.json").string() + "' '" +
-                                    (dir_ / "out.cpp").string() + "' 2>&1";
+        return shell("python3 '" + (source() / "cmake/capabilities.py").string() + "' '" +
+                     (dir_ / "capabilities").string() + "' '" +
+                     (source() / "config/build-settings.json").string() + "' '" +
+                     (dir_ / "out.cpp").string() + "' 2>&1");
+    }
+
+    // Compiles the generated table against the real command table, as the build does.
+    Run compile_table() const {
+        return shell("c++ -std=c++20 -fsyntax-only -I'" + (source() / "src").string() + "' -I'" +
+                     std::string(LV_GENERATED_DIR) + "' '" + (dir_ / "out.cpp").string() +
+                     "' 2>&1");
+    }
+
+    static Run shell(const std::string& command) {
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr) {
             return {-1, "popen failed"};
@@ -294,8 +309,8 @@ TEST_F(CapabilitiesScript, RefusesBrokenRules) {
     const std::vector<BrokenRule> cases{
         {"unknown permission", "ana.json", "\"allow-lv-bilgi\"", "\"allow-lv-sil\"",
          "unknown permission 'allow-lv-sil'"},
-        {"command outside the six", "permissions.json", "\"allow\": [\"lv_bilgi\"]",
-         "\"allow\": [\"lv_sil\"]", "'lv_sil' is not a native command"},
+        {"not a command name", "permissions.json", "\"allow\": [\"lv_bilgi\"]",
+         "\"allow\": [\"LV_BILGI\"]", "'LV_BILGI' is not a native command name"},
         {"permission named after another command", "permissions.json", "\"allow\": [\"lv_bilgi\"]",
          "\"allow\": [\"lv_disac\"]", "a permission names one"},
         {"permission for two commands", "permissions.json", "\"allow\": [\"lv_bilgi\"]",
@@ -350,6 +365,40 @@ TEST_F(CapabilitiesScript, RefusesBrokenRules) {
         EXPECT_NE(result.output.find(c.file), std::string::npos) << result.output;
         EXPECT_FALSE(fs::exists(dir_ / "out.cpp"));
     }
+}
+
+TEST_F(CapabilitiesScript, TheTableCompilesOnlyWhenPermissionsAndCommandsAgree) {
+    ASSERT_EQ(run().status, 0);
+    const Run shipped = compile_table();
+    EXPECT_EQ(shipped.status, 0) << shipped.output;
+
+    // A permission pair for a command that the command table lacks.
+    ASSERT_TRUE(edit("permissions.json", R"({ "identifier": "allow-lv-bilgi")",
+                     R"({ "identifier": "allow-lv-sil", "allow": ["lv_sil"], "description": "x" },
+    { "identifier": "deny-lv-sil", "deny": ["lv_sil"], "description": "x" },
+    { "identifier": "allow-lv-bilgi")"));
+    ASSERT_EQ(run().status, 0);
+    const Run extra = compile_table();
+    EXPECT_NE(extra.status, 0);
+    EXPECT_NE(extra.output.find("names a command that command_table lacks"), std::string::npos)
+        << extra.output;
+
+    // A command of the table whose permissions are gone.
+    SetUp();
+    std::string text = read(dir_ / "capabilities" / "permissions.json");
+    for (const char* line : {"allow-lv-bilgi", "deny-lv-bilgi"}) {
+        const auto at = text.find(std::string("{ \"identifier\": \"") + line);
+        ASSERT_NE(at, std::string::npos);
+        text.erase(at, text.find('\n', at) - at + 1);
+    }
+    write("permissions.json", text);
+    ASSERT_TRUE(edit("ana.json", "\"allow-lv-bilgi\",", ""));
+    const Run generated = run();
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    const Run missing = compile_table();
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.output.find("has no permissions in capabilities/"), std::string::npos)
+        << missing.output;
 }
 
 TEST_F(CapabilitiesScript, RefusesADirectoryWithoutGrants) {

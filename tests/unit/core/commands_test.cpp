@@ -19,6 +19,11 @@ using Json = nlohmann::json;
 using testing::FakeDesktop;
 using testing::Notification;
 
+// The answer's JSON on success, its error text otherwise.
+const std::string& text(const CommandAnswer& answer) {
+    return answer.ok() ? answer.value() : answer.error();
+}
+
 // Nothing was shown, opened or done to the window.
 bool untouched(const FakeDesktop& desktop) {
     return desktop.notifications.empty() && desktop.opened.empty() && desktop.navigations.empty() &&
@@ -122,8 +127,8 @@ TEST(Commands, RefusesUnknownNamesAndBadArgumentsWithoutRunningAnything) {
         Durum durum;
         durum.pending_launch_address.set("lumiveta://ac");
         const CommandAnswer answer = run_command(c.name, c.body, desktop, durum);
-        EXPECT_FALSE(answer.ok);
-        EXPECT_EQ(answer.body, c.error);
+        EXPECT_FALSE(answer.ok());
+        EXPECT_EQ(text(answer), c.error);
         EXPECT_TRUE(untouched(desktop));
         EXPECT_EQ(durum.pending_launch_address.get(), "lumiveta://ac");
     }
@@ -134,8 +139,8 @@ TEST(Commands, ErrorTextForAnOddNameIsShortPrintableAscii) {
     Durum durum;
     const std::string name = "lv_\xff\xfe\n" + std::string(100, 'a');
     const CommandAnswer answer = run_command(name, "{}", desktop, durum);
-    EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.body, "command lv_???" + std::string(58, 'a') + "... not found");
+    EXPECT_FALSE(answer.ok());
+    EXPECT_EQ(text(answer), "command lv_???" + std::string(58, 'a') + "... not found");
 }
 
 struct SuccessCase {
@@ -159,8 +164,8 @@ TEST(Commands, ArgumentFreeCommandsAnswerWithAnyObjectOrNoBody) {
         FakeDesktop desktop;
         Durum durum;
         const CommandAnswer answer = run_command(c.name, c.body, desktop, durum);
-        ASSERT_TRUE(answer.ok) << answer.body;
-        EXPECT_EQ(Json::parse(answer.body), c.expected);
+        ASSERT_TRUE(answer.ok()) << text(answer);
+        EXPECT_EQ(Json::parse(text(answer)), c.expected);
         EXPECT_TRUE(untouched(desktop));
     }
 }
@@ -169,8 +174,8 @@ TEST(Commands, BilgiAnswersExactlyTheTwoMembers) {
     FakeDesktop desktop;
     Durum durum;
     const CommandAnswer answer = run_command("lv_bilgi", "{}", desktop, durum);
-    ASSERT_TRUE(answer.ok);
-    EXPECT_EQ(answer.body, R"({"isletim":"linux","surum":"1.0.0"})");
+    ASSERT_TRUE(answer.ok());
+    EXPECT_EQ(text(answer), R"({"isletim":"linux","surum":"1.0.0"})");
 }
 
 TEST(Commands, BodyAtTheLimitIsAccepted) {
@@ -179,7 +184,7 @@ TEST(Commands, BodyAtTheLimitIsAccepted) {
     const std::string body = padded_bildir_body(max_command_body_bytes);
     ASSERT_EQ(body.size(), 65536U);
     const CommandAnswer answer = run_command("lv_bildir", body, desktop, durum);
-    EXPECT_TRUE(answer.ok) << answer.body;
+    EXPECT_TRUE(answer.ok()) << text(answer);
     EXPECT_EQ(desktop.notifications, (std::vector<Notification>{{"a", "b"}}));
 }
 
@@ -191,7 +196,7 @@ TEST(Commands, DeeplyNestedBodyIsHandled) {
                              std::string(depth, ']') + "}";
     ASSERT_LE(body.size(), max_command_body_bytes);
     const CommandAnswer answer = run_command("lv_disac", body, desktop, durum);
-    EXPECT_TRUE(answer.ok) << answer.body;
+    EXPECT_TRUE(answer.ok()) << text(answer);
     EXPECT_EQ(desktop.opened, (std::vector<std::string>{"https://kelmar.example/"}));
 }
 
@@ -249,8 +254,8 @@ TEST(Commands, BildirShowsTheCleanedNotification) {
             raw ? R"({"baslik":")" + c.baslik + R"(","metin":")" + c.metin + R"("})"
                 : Json{{"baslik", c.baslik}, {"metin", c.metin}}.dump();
         const CommandAnswer answer = run_command("lv_bildir", body, desktop, durum);
-        ASSERT_TRUE(answer.ok) << answer.body;
-        EXPECT_EQ(answer.body, "null");
+        ASSERT_TRUE(answer.ok()) << text(answer);
+        EXPECT_EQ(text(answer), "null");
         EXPECT_EQ(desktop.notifications, std::vector<Notification>{c.shown});
     }
 }
@@ -268,8 +273,8 @@ TEST(Commands, BildirWithNothingToShowIsAnError) {
         FakeDesktop desktop;
         Durum durum;
         const CommandAnswer answer = run_command("lv_bildir", body, desktop, durum);
-        EXPECT_FALSE(answer.ok);
-        EXPECT_EQ(answer.body, "Boş bildirim.");
+        EXPECT_FALSE(answer.ok());
+        EXPECT_EQ(text(answer), "Boş bildirim.");
         EXPECT_TRUE(untouched(desktop));
     }
 }
@@ -280,7 +285,7 @@ TEST(Commands, BildirIgnoresExtraMembers) {
     const CommandAnswer answer =
         run_command("lv_bildir", R"({"id":7,"baslik":"a","metin":"b","url":"https://x.example"})",
                     desktop, durum);
-    ASSERT_TRUE(answer.ok) << answer.body;
+    ASSERT_TRUE(answer.ok()) << text(answer);
     EXPECT_EQ(desktop.notifications, (std::vector<Notification>{{"a", "b"}}));
     EXPECT_TRUE(desktop.opened.empty());
 }
@@ -290,8 +295,8 @@ TEST(Commands, AFailingPlatformCallBecomesAnError) {
     Durum durum;
     const CommandAnswer answer =
         run_command("lv_bildir", R"({"baslik":"a","metin":"b"})", desktop, durum);
-    EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.body, "command lv_bildir failed");
+    EXPECT_FALSE(answer.ok());
+    EXPECT_EQ(text(answer), "command lv_bildir failed");
 }
 
 TEST(Commands, DisacHandsAllowedAddressesToTheOpener) {
@@ -309,8 +314,8 @@ TEST(Commands, DisacHandsAllowedAddressesToTheOpener) {
         Durum durum;
         const CommandAnswer answer =
             run_command("lv_disac", Json{{"url", url}}.dump(), desktop, durum);
-        EXPECT_TRUE(answer.ok);
-        EXPECT_EQ(answer.body, "null");
+        EXPECT_TRUE(answer.ok());
+        EXPECT_EQ(text(answer), "null");
         EXPECT_EQ(desktop.opened, std::vector<std::string>{handed_over});
         EXPECT_TRUE(desktop.notifications.empty());
     }
@@ -330,8 +335,8 @@ TEST(Commands, DisacPassesTheOpenersMessageOn) {
         Durum durum;
         const CommandAnswer answer =
             run_command("lv_disac", R"({"url":"https://kelmar.example/"})", desktop, durum);
-        EXPECT_FALSE(answer.ok);
-        EXPECT_EQ(answer.body, error);
+        EXPECT_FALSE(answer.ok());
+        EXPECT_EQ(text(answer), error);
         EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://kelmar.example/"});
     }
 }
@@ -354,8 +359,8 @@ TEST(Commands, DisacRefusesOtherAddressesWithoutOpening) {
         Durum durum;
         const CommandAnswer answer =
             run_command("lv_disac", Json{{"url", url}}.dump(), desktop, durum);
-        EXPECT_FALSE(answer.ok);
-        EXPECT_EQ(answer.body, "Bu adres açılamaz.");
+        EXPECT_FALSE(answer.ok());
+        EXPECT_EQ(text(answer), "Bu adres açılamaz.");
         EXPECT_TRUE(untouched(desktop));
     }
 }
@@ -365,14 +370,14 @@ TEST(Commands, AcilisUrlAnswersThePendingAddressWithoutClearingIt) {
     Durum durum;
     for (int i = 0; i < 2; ++i) {
         const CommandAnswer answer = run_command("lv_acilis_url", "", desktop, durum);
-        ASSERT_TRUE(answer.ok);
-        EXPECT_EQ(answer.body, "null");
+        ASSERT_TRUE(answer.ok());
+        EXPECT_EQ(text(answer), "null");
     }
     durum.pending_launch_address.set("lumiveta://ac?sirket=\"acme\"");
     for (int i = 0; i < 2; ++i) {
         const CommandAnswer answer = run_command("lv_acilis_url", "{}", desktop, durum);
-        ASSERT_TRUE(answer.ok);
-        EXPECT_EQ(Json::parse(answer.body), "lumiveta://ac?sirket=\"acme\"");
+        ASSERT_TRUE(answer.ok());
+        EXPECT_EQ(Json::parse(text(answer)), "lumiveta://ac?sirket=\"acme\"");
     }
     EXPECT_EQ(durum.pending_launch_address.get(), "lumiveta://ac?sirket=\"acme\"");
 }
@@ -382,12 +387,13 @@ TEST(Commands, AcilisUrlAnswerIsValidJsonEvenForBrokenBytes) {
     Durum durum;
     durum.pending_launch_address.set(std::string("lumiveta://a\xff\xc3"));
     const CommandAnswer answer = run_command("lv_acilis_url", "", desktop, durum);
-    ASSERT_TRUE(answer.ok);
-    EXPECT_EQ(Json::parse(answer.body), "lumiveta://a\xEF\xBF\xBD\xEF\xBF\xBD");
+    ASSERT_TRUE(answer.ok());
+    EXPECT_EQ(Json::parse(text(answer)), "lumiveta://a\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(Commands, NamesAreTheSixAndNoOther) {
-    for (const auto name : command_names) {
+    for (const auto& command : command_table) {
+        const std::string_view name = command.name;
         EXPECT_TRUE(is_command(name)) << name;
     }
     for (const std::string_view other : {"", "lv_", "lv_bilgi2", "LV_BILDIR", "lv_disaç"}) {
@@ -408,7 +414,7 @@ TEST(Commands, EveryAnswerIsValidUtf8) {
     };
     for (const auto& [name, body] : calls) {
         const CommandAnswer answer = run_command(name, body, desktop, durum);
-        EXPECT_TRUE(valid_utf8(answer.body)) << name;
+        EXPECT_TRUE(valid_utf8(text(answer))) << name;
     }
 }
 

@@ -14,33 +14,73 @@ struct Notification {
     bool operator==(const Notification&) const = default;
 };
 
+// Start at login as a plain switch that never fails.
+class SwitchStartAtLogin : public StartAtLogin {
+  public:
+    bool on = false;
+    Result<bool> is_enabled() override { return on; }
+    Result<void> enable() override {
+        on = true;
+        return {};
+    }
+    Result<void> disable() override {
+        on = false;
+        return {};
+    }
+};
+
 class FakeDesktop : public Desktop {
   public:
     std::vector<Notification> notifications;
     std::vector<std::string> opened;
     std::vector<std::string> navigations;
+    std::vector<std::string> scripts;
+    std::vector<bool> windows_created; // each entry: shown or not
     int hides = 0;
     int forwards = 0;
+    int trays_built = 0;
+    int loop_ends = 0;
+    std::optional<bool> start_at_login_mark;
     std::optional<std::string> opener_error;
+    std::string tray_error; // empty: the tray is built
     std::optional<std::filesystem::path> folder;
     std::optional<std::string> language = "en_US.UTF-8";
+    SwitchStartAtLogin switch_start_at_login;
 
     void notify(std::string_view title, std::optional<std::string_view> body) override {
         notifications.push_back(
             {std::string(title),
              body ? std::optional<std::string>(std::string(*body)) : std::nullopt});
     }
-    std::optional<std::string> open_with_default(std::string_view address) override {
+    Result<void> open_with_default(std::string_view address) override {
         opened.emplace_back(address);
-        return opener_error;
+        if (opener_error) {
+            return fail(*opener_error);
+        }
+        return {};
     }
     std::optional<std::filesystem::path> data_folder() override { return folder; }
     std::optional<std::string> first_preferred_language() override { return language; }
+    StartAtLogin& start_at_login() override { return switch_start_at_login; }
+
+    void create_main_window(bool shown) override { windows_created.push_back(shown); }
     void hide_main_window() override { ++hides; }
     void bring_main_window_forward() override { ++forwards; }
     void navigate_main_window(std::string_view address) override {
         navigations.emplace_back(address);
     }
+    void evaluate_in_main_window(std::string_view script) override { scripts.emplace_back(script); }
+
+    Result<void> build_tray() override {
+        ++trays_built;
+        if (!tray_error.empty()) {
+            return fail(tray_error);
+        }
+        return {};
+    }
+    void set_start_at_login_mark(bool checked) override { start_at_login_mark = checked; }
+
+    void end_event_loop() override { ++loop_ends; }
 };
 
 } // namespace lv::testing

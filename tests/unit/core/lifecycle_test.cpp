@@ -77,7 +77,7 @@ TEST_F(CloseRequest, UnknownDataFolderHidesWithoutNotice) {
 }
 
 TEST_F(CloseRequest, WhileQuittingTheWindowClosesAsUsual) {
-    begin_quit(durum_);
+    quit(desktop_, durum_);
     EXPECT_EQ(handle_close_request(desktop_, durum_), CloseOutcome::close);
     EXPECT_EQ(desktop_.hides, 0);
     EXPECT_TRUE(desktop_.notifications.empty());
@@ -88,7 +88,7 @@ TEST(ExitRequest, WithoutCodeRefusedUntilQuitting) {
     Durum durum;
     EXPECT_FALSE(handle_exit_request(durum, std::nullopt));
     EXPECT_FALSE(durum.quitting.load());
-    begin_quit(durum);
+    EXPECT_TRUE(handle_exit_request(durum, 0));
     EXPECT_TRUE(handle_exit_request(durum, std::nullopt));
 }
 
@@ -99,6 +99,83 @@ TEST(ExitRequest, AnyCodeIsGrantedAndSetsTheFlag) {
         EXPECT_TRUE(durum.quitting.load());
         EXPECT_TRUE(handle_exit_request(durum, std::nullopt)); // never cleared
     }
+}
+
+TEST(Quit, SetsTheFlagBeforeTheLoopEndsAndAgainEndsIt) {
+    // The flag must be set when the loop ends: closing the window on the way out must not
+    // hide it and show the notice.
+    class CheckingDesktop : public testing::FakeDesktop {
+      public:
+        explicit CheckingDesktop(const Durum& durum) : durum_(durum) {}
+        void end_event_loop() override {
+            EXPECT_TRUE(durum_.quitting.load());
+            FakeDesktop::end_event_loop();
+        }
+
+      private:
+        const Durum& durum_;
+    };
+    Durum durum;
+    CheckingDesktop desktop(durum);
+    quit(desktop, durum);
+    quit(desktop, durum);
+    EXPECT_EQ(desktop.loop_ends, 2);
+    EXPECT_EQ(desktop.hides, 0);
+    EXPECT_TRUE(desktop.notifications.empty());
+}
+
+TEST(LaunchArguments, HiddenAnywhereAndOnlyExactly) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--gizli"}, true},
+        {{"lumiveta://giris?h=a", "--gizli"}, true},
+        {{"--gizli=1"}, false},
+        {{"--GIZLI"}, false},
+        {{"gizli"}, false},
+        {{" --gizli"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_launch_arguments(c.arguments).hidden, c.hidden)
+            << ::testing::PrintToString(c.arguments);
+    }
+}
+
+TEST(Launch, FirstLaunchMakesTheWindowThenTheTray) {
+    for (const bool hidden : {false, true}) {
+        testing::FakeDesktop desktop;
+        Durum durum;
+        const auto started = first_launch(desktop, durum, LaunchArguments{hidden});
+        EXPECT_TRUE(started.ok());
+        EXPECT_EQ(desktop.windows_created, std::vector<bool>{!hidden});
+        EXPECT_EQ(desktop.trays_built, 1);
+        EXPECT_EQ(desktop.forwards, 0);
+    }
+}
+
+TEST(Launch, ATrayThatCannotBeBuiltFailsTheStartWithItsReason) {
+    testing::FakeDesktop desktop;
+    desktop.tray_error = "the tray image cannot be decoded";
+    Durum durum;
+    const auto started = first_launch(desktop, durum, {});
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error(), "the tray image cannot be decoded");
+}
+
+TEST(Launch, LaterLaunchesAndReopenOnlyBringTheWindowForward) {
+    testing::FakeDesktop desktop;
+    Durum durum;
+    later_launch(desktop, durum, {});
+    later_launch(desktop, durum, LaunchArguments{true}); // hidden asks nothing of a running shell
+    reopen(desktop);
+    EXPECT_EQ(desktop.forwards, 3);
+    EXPECT_TRUE(desktop.windows_created.empty());
+    EXPECT_EQ(desktop.trays_built, 0);
+    EXPECT_EQ(desktop.loop_ends, 0);
+    EXPECT_FALSE(durum.quitting.load());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/notification_text.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(NotificationText, ValidUtf8IsKeptAndInvalidBytesReplaced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(to_valid_utf8(c.input), c.expected);
+        EXPECT_EQ(text::to_valid_utf8(c.input), c.expected);
     }
 }
 

@@ -7,6 +7,10 @@
 namespace lv {
 namespace {
 
+std::optional<std::string> error_of(const Result<void>& result) {
+    return result ? std::nullopt : std::optional<std::string>(result.error());
+}
+
 struct Case {
     std::string input;
     std::optional<std::string> handed_over; // nothing: refused
@@ -47,20 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OpenOutside, RefusalGivesTheFixedTextAndOpensNothing) {
     testing::FakeDesktop desktop;
-    EXPECT_EQ(open_outside(desktop, "file:///etc/passwd"), std::string(cannot_open_text));
+    EXPECT_EQ(error_of(open_outside(desktop, "file:///etc/passwd")), std::string(cannot_open_text));
     EXPECT_TRUE(desktop.opened.empty());
 }
 
 TEST(OpenOutside, HandsTheSerialisedFormToTheOpener) {
     testing::FakeDesktop desktop;
-    EXPECT_EQ(open_outside(desktop, "HTTPS://Example.com"), std::nullopt);
+    EXPECT_EQ(error_of(open_outside(desktop, "HTTPS://Example.com")), std::nullopt);
     EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://example.com/"});
 }
 
 TEST(OpenOutside, PassesTheOpenersOwnError) {
     testing::FakeDesktop desktop;
     desktop.opener_error = "Operation not supported";
-    EXPECT_EQ(open_outside(desktop, "tel:123"), "Operation not supported");
+    EXPECT_EQ(error_of(open_outside(desktop, "tel:123")), "Operation not supported");
 }
 
 } // namespace

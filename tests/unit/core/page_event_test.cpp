@@ -1,5 +1,7 @@
 #include "core/page_event.hpp"
 
+#include "fake_desktop.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -68,14 +70,8 @@ TEST(PageEventScript, HoldsNoRawLineTerminator) {
     }
 }
 
-class RecordingPage : public PageScripts {
-  public:
-    std::vector<std::string> scripts;
-    void evaluate_in_main_window(std::string_view script) override { scripts.emplace_back(script); }
-};
-
 TEST(DeliverToPage, EvaluatesTheEventScriptOnce) {
-    RecordingPage page;
+    testing::FakeDesktop page;
     deliver_to_page(page, "lumiveta://kisayol/mesai");
     EXPECT_EQ(page.scripts, std::vector<std::string>{std::string(prefix) +
                                                      R"({"url":"lumiveta://kisayol/mesai"}))"});

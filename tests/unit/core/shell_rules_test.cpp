@@ -1,7 +1,7 @@
 // Small rules of the shell: test-host list, autostart entry, window geometry file.
-#include "core/autostart_entry.hpp"
+#include "core/start_at_login.hpp"
 #include "core/test_hosts.hpp"
-#include "core/window_geometry.hpp"
+#include "core/window_state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "linux/navigation_signals.hpp"
+#include "linux/navigation.hpp"
 
 #include "core/navigation.hpp"
 

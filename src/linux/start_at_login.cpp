@@ -1,21 +1,16 @@
-#include "linux/autostart.hpp"
+#include "linux/start_at_login.hpp"
 
-#include "core/autostart_entry.hpp"
+#include "linux/glib_ptr.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <cerrno>
 #include <filesystem>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <optional>
 
 namespace lv::linux_shell {
 namespace {
-
-std::string error_text(GError* error) {
-    std::string text = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    return text;
-}
 
 std::filesystem::path entry_path() {
     return std::filesystem::path(g_get_user_config_dir()) / "autostart" /
@@ -29,55 +24,48 @@ std::optional<std::string> program_path() {
     if (appimage != nullptr && g_path_is_absolute(appimage)) {
         return std::string(appimage);
     }
-    GError* error = nullptr;
-    gchar* target = g_file_read_link("/proc/self/exe", &error);
-    if (target == nullptr) {
-        g_clear_error(&error);
+    auto target = own(g_file_read_link("/proc/self/exe", nullptr));
+    if (!target) {
         return std::nullopt;
     }
-    std::string path(target);
-    g_free(target);
-    return path;
+    return std::string(target.get());
 }
 
 } // namespace
 
-StartAtLoginAnswer XdgAutostart::is_enabled() {
+Result<bool> XdgAutostart::is_enabled() {
     std::error_code error;
     const bool exists = std::filesystem::exists(entry_path(), error);
     if (error) {
-        return {std::nullopt, error.message()};
+        return fail(error.message());
     }
-    return {exists, {}};
+    return exists;
 }
 
-std::optional<std::string> XdgAutostart::enable() {
+Result<void> XdgAutostart::enable() {
     const auto program = program_path();
     if (!program) {
-        return "cannot tell where this program is";
+        return fail("cannot tell where this program is");
     }
     const std::filesystem::path path = entry_path();
     if (g_mkdir_with_parents(path.parent_path().c_str(), 0700) != 0) {
-        return std::string(g_strerror(errno));
+        return fail(g_strerror(errno));
     }
     const std::string entry = autostart_entry(*program);
-    GError* error = nullptr;
+    ErrorSlot error;
     // A temporary file renamed into place: the session never reads half an entry.
-    if (!g_file_set_contents(path.c_str(), entry.c_str(), gssize(entry.size()), &error)) {
-        return error_text(error);
+    if (!g_file_set_contents(path.c_str(), entry.c_str(), gssize(entry.size()), error.out())) {
+        return fail(error.message());
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> XdgAutostart::disable() {
+Result<void> XdgAutostart::disable() {
     // Desktops ignore X-GNOME-Autostart-enabled=false, so "off" means no file at all.
-    if (g_unlink(entry_path().c_str()) != 0) {
-        const int error = errno;
-        if (error != ENOENT) {
-            return std::string(g_strerror(error));
-        }
+    if (g_unlink(entry_path().c_str()) != 0 && errno != ENOENT) {
+        return fail(g_strerror(errno));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace lv::linux_shell

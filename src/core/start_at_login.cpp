@@ -1,4 +1,4 @@
-#include "core/autostart_entry.hpp"
+#include "core/start_at_login.hpp"
 
 #include "lumiveta/build_settings.hpp"
 

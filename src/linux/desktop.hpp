@@ -1,4 +1,4 @@
-// The desktop services of the core, served by GTK, libnotify and GIO.
+// The core's Desktop seam, served by GTK, WebKitGTK, libnotify and GIO.
 #pragma once
 
 #include "core/desktop.hpp"
@@ -12,12 +12,21 @@ class GtkDesktop final : public Desktop {
     explicit GtkDesktop(Shell& shell) : shell_(shell) {}
 
     void notify(std::string_view title, std::optional<std::string_view> body) override;
-    std::optional<std::string> open_with_default(std::string_view address) override;
+    Result<void> open_with_default(std::string_view address) override;
     std::optional<std::filesystem::path> data_folder() override;
     std::optional<std::string> first_preferred_language() override;
+    StartAtLogin& start_at_login() override;
+
+    void create_main_window(bool shown) override;
     void hide_main_window() override;
     void bring_main_window_forward() override;
     void navigate_main_window(std::string_view address) override;
+    void evaluate_in_main_window(std::string_view script) override;
+
+    Result<void> build_tray() override;
+    void set_start_at_login_mark(bool checked) override;
+
+    void end_event_loop() override;
 
   private:
     Shell& shell_;

@@ -4,16 +4,13 @@
 
 #include "core/start_at_login.hpp"
 
-#include <optional>
-#include <string>
-
 namespace lv::linux_shell {
 
 class XdgAutostart final : public StartAtLogin {
   public:
-    StartAtLoginAnswer is_enabled() override;
-    std::optional<std::string> enable() override;
-    std::optional<std::string> disable() override;
+    Result<bool> is_enabled() override;
+    Result<void> enable() override;
+    Result<void> disable() override;
 };
 
 } // namespace lv::linux_shell

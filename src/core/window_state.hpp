@@ -1,6 +1,8 @@
 // The main window's remembered geometry (never its visibility) and its file format.
 #pragma once
 
+#include "core/main_window.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,10 +10,6 @@
 namespace lv {
 
 inline constexpr std::string_view window_state_file_name = ".window-state.json";
-inline constexpr int default_window_width = 1280;
-inline constexpr int default_window_height = 820;
-inline constexpr int min_window_width = 900;
-inline constexpr int min_window_height = 600;
 
 struct WindowGeometry {
     int width = default_window_width;

@@ -1,12 +1,12 @@
-// UTF-8 decoding and encoding for the URL parser and the shell's text cleaning. Decoding follows the Encoding Standard's
-// UTF-8 decoder (https://encoding.spec.whatwg.org/#utf-8-decoder): every
-// invalid sequence becomes one U+FFFD, so any byte string has a meaning.
+// UTF-8 decoding and encoding for the URL parser and the shell's text cleaning. Decoding
+// follows the Encoding Standard's UTF-8 decoder (https://encoding.spec.whatwg.org/#utf-8-decoder):
+// every invalid sequence becomes one U+FFFD, so any byte string has a meaning.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace lv::url::detail {
+namespace lv::text {
 
 bool is_valid_utf8(std::string_view bytes);
 
@@ -18,4 +18,4 @@ void append_utf8(std::string& out, char32_t code_point);
 // `bytes` with invalid sequences replaced by U+FFFD (EF BF BD).
 std::string to_valid_utf8(std::string_view bytes);
 
-} // namespace lv::url::detail
+} // namespace lv::text

@@ -3,14 +3,12 @@
 
 #include "core/desktop.hpp"
 #include "core/durum.hpp"
-#include "core/page_event.hpp"
-#include "core/start_at_login.hpp"
 #include "core/texts.hpp"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lv {
 
@@ -28,11 +26,9 @@ struct MenuEntry {
     bool operator==(const MenuEntry&) const = default;
 };
 
-inline constexpr std::size_t tray_menu_size = 10;
-
 // The menu, top to bottom, in the language of `texts`; the `baslat` check entry carries
 // the mark `start_at_login_on`.
-std::array<MenuEntry, tray_menu_size> tray_menu(const TextTable& texts, bool start_at_login_on);
+std::vector<MenuEntry> tray_menu(const TextTable& texts, bool start_at_login_on);
 
 // The mark of `baslat` when the tray is built: the facility's answer, "off" if it fails.
 bool start_at_login_mark(StartAtLogin& start_at_login);
@@ -42,22 +38,12 @@ std::optional<std::string> shortcut_address(std::string_view id);
 // The local start page in its change-company mode.
 std::string change_company_address();
 
-// What the menu's choices need from the platform beyond the desktop services.
-class TrayControls : public PageScripts {
-  public:
-    // Sets the check mark of the `baslat` entry; a failure is ignored.
-    virtual void set_start_at_login_mark(bool checked) = 0;
-    // Ends the application with exit code 0.
-    virtual void end_application() = 0;
-};
-
 // Switches start at login over and returns the mark to show: the facility's answer read
 // back afterwards, or the state aimed at when that question fails. Errors of switching
 // are ignored: the read-back shows what really happened.
 bool toggle_start_at_login(StartAtLogin& start_at_login);
 
 // The choice of the entry with this exact id; an unknown id does nothing.
-void handle_tray_menu_event(std::string_view id, Desktop& desktop, TrayControls& controls,
-                            StartAtLogin& start_at_login, Durum& durum);
+void handle_tray_menu_event(std::string_view id, Desktop& desktop, Durum& durum);
 
 } // namespace lv

@@ -1,7 +1,8 @@
-#include "core/tray_menu.hpp"
+#include "core/tray.hpp"
 
 #include "fake_desktop.hpp"
 
+#include <atomic>
 #include <deque>
 #include <gtest/gtest.h>
 #include <string>
@@ -24,62 +25,63 @@ class LoggingDesktop : public testing::FakeDesktop {
         FakeDesktop::navigate_main_window(address);
         log_.push_back("navigate " + std::string(address));
     }
-
-  private:
-    Log& log_;
-};
-
-class LoggingControls : public TrayControls {
-  public:
-    LoggingControls(Log& log, const Durum& durum) : log_(log), durum_(durum) {}
     void evaluate_in_main_window(std::string_view script) override {
         log_.push_back("evaluate " + std::string(script));
     }
     void set_start_at_login_mark(bool checked) override {
         log_.push_back(checked ? "mark on" : "mark off");
     }
-    void end_application() override {
-        log_.emplace_back(durum_.quitting.load() ? "end, quitting" : "end, not quitting");
+    void end_event_loop() override {
+        log_.emplace_back(quitting_ && quitting_->load() ? "end, quitting" : "end, not quitting");
     }
+    StartAtLogin& start_at_login() override { return *start_at_login_; }
+
+    const std::atomic<bool>* quitting_ = nullptr;
+    StartAtLogin* start_at_login_ = nullptr;
 
   private:
     Log& log_;
-    const Durum& durum_;
 };
 
 // Answers its questions from a script; a switch fails when told to.
 class ScriptedStartAtLogin : public StartAtLogin {
   public:
     explicit ScriptedStartAtLogin(Log& log) : log_(log) {}
-    std::deque<StartAtLoginAnswer> answers;
+    std::deque<Result<bool>> answers;
     std::optional<std::string> switch_error;
 
-    StartAtLoginAnswer is_enabled() override {
+    Result<bool> is_enabled() override {
         log_.emplace_back("ask");
         if (answers.empty()) {
             ADD_FAILURE() << "asked more often than scripted";
-            return {std::nullopt, "unscripted"};
+            return fail("unscripted");
         }
-        StartAtLoginAnswer answer = answers.front();
+        Result<bool> answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    std::optional<std::string> enable() override {
+    Result<void> enable() override {
         log_.emplace_back("enable");
-        return switch_error;
+        return switched();
     }
-    std::optional<std::string> disable() override {
+    Result<void> disable() override {
         log_.emplace_back("disable");
-        return switch_error;
+        return switched();
     }
 
   private:
+    Result<void> switched() const {
+        if (switch_error) {
+            return fail(*switch_error);
+        }
+        return {};
+    }
     Log& log_;
 };
 
-const StartAtLoginAnswer on{true, {}};
-const StartAtLoginAnswer off{false, {}};
-const StartAtLoginAnswer failed{std::nullopt, "Permission denied"};
+const Result<bool> on{true};
+const Result<bool> off{false};
+const Result<bool> failed{fail("Permission denied")};
 
 std::string delivery(std::string_view address) {
     return "evaluate window.__lvOlay&&window.__lvOlay('App','appUrlOpen',{\"url\":\"" +
@@ -90,16 +92,17 @@ struct Handler {
     Log log;
     Durum durum;
     LoggingDesktop desktop{log};
-    LoggingControls controls{log, durum};
     ScriptedStartAtLogin start_at_login{log};
 
-    void choose(std::string_view id) {
-        handle_tray_menu_event(id, desktop, controls, start_at_login, durum);
+    Handler() {
+        desktop.quitting_ = &durum.quitting;
+        desktop.start_at_login_ = &start_at_login;
     }
+    void choose(std::string_view id) { handle_tray_menu_event(id, desktop, durum); }
 };
 
 TEST(TrayMenu, PositionsKindsIdsAndEnglishTexts) {
-    const std::array<MenuEntry, tray_menu_size> expected{{
+    const std::vector<MenuEntry> expected{
         {MenuEntryKind::entry, "ac", "Open Lumiveta", false},
         {MenuEntryKind::separator, "", "", false},
         {MenuEntryKind::entry, "mesai", "Attendance", false},
@@ -110,7 +113,7 @@ TEST(TrayMenu, PositionsKindsIdsAndEnglishTexts) {
         {MenuEntryKind::check, "baslat", "Start at login", false},
         {MenuEntryKind::separator, "", "", false},
         {MenuEntryKind::entry, "cikis", "Quit Lumiveta", false},
-    }};
+    };
     EXPECT_EQ(tray_menu(english_texts, false), expected);
 }
 
@@ -118,7 +121,7 @@ TEST(TrayMenu, TextsFollowTheChosenTableAndOnlyTheCheckEntryCarriesTheMark) {
     struct Case {
         const TextTable* texts;
         bool on;
-        std::array<std::string_view, tray_menu_size> labels;
+        std::vector<std::string_view> labels;
     };
     const Case cases[] = {
         {&turkish_texts,
@@ -136,7 +139,8 @@ TEST(TrayMenu, TextsFollowTheChosenTableAndOnlyTheCheckEntryCarriesTheMark) {
     };
     for (const auto& c : cases) {
         const auto menu = tray_menu(*c.texts, c.on);
-        for (std::size_t i = 0; i < tray_menu_size; ++i) {
+        ASSERT_EQ(menu.size(), c.labels.size());
+        for (std::size_t i = 0; i < menu.size(); ++i) {
             EXPECT_EQ(menu[i].text, c.labels[i]) << i;
             EXPECT_EQ(menu[i].checked, c.on && menu[i].id == "baslat") << i;
         }
@@ -145,7 +149,7 @@ TEST(TrayMenu, TextsFollowTheChosenTableAndOnlyTheCheckEntryCarriesTheMark) {
 
 TEST(TrayMenu, MarkAtStartIsTheAnswerOrOff) {
     const struct {
-        StartAtLoginAnswer answer;
+        Result<bool> answer;
         bool mark;
     } cases[] = {{on, true}, {off, false}, {failed, false}};
     for (const auto& c : cases) {
@@ -170,9 +174,9 @@ TEST(TrayMenu, Addresses) {
 TEST(TrayMenu, StartAtLoginSwitchReadsTheStateBack) {
     struct Case {
         const char* name;
-        StartAtLoginAnswer before;
+        Result<bool> before;
         std::optional<std::string> switch_error;
-        StartAtLoginAnswer after;
+        Result<bool> after;
         Log steps;
         bool mark;
     };

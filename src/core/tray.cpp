@@ -1,15 +1,17 @@
-#include "core/tray_menu.hpp"
+#include "core/tray.hpp"
 
 #include "core/lifecycle.hpp"
 #include "core/local_origin.hpp"
+#include "core/page_event.hpp"
 #include "url/url.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace lv {
 namespace {
 
-constexpr std::array<std::string_view, 3> shortcut_ids{"mesai", "masraf", "tara"};
+constexpr auto shortcut_ids = std::to_array<std::string_view>({"mesai", "masraf", "tara"});
 
 MenuEntry entry(std::string_view id, const TextTable& texts, Text text) {
     return {MenuEntryKind::entry, id, texts[text], false};
@@ -17,7 +19,7 @@ MenuEntry entry(std::string_view id, const TextTable& texts, Text text) {
 
 } // namespace
 
-std::array<MenuEntry, tray_menu_size> tray_menu(const TextTable& texts, bool start_at_login_on) {
+std::vector<MenuEntry> tray_menu(const TextTable& texts, bool start_at_login_on) {
     const MenuEntry separator{};
     return {
         entry("ac", texts, Text::tray_open),
@@ -35,7 +37,8 @@ std::array<MenuEntry, tray_menu_size> tray_menu(const TextTable& texts, bool sta
 }
 
 bool start_at_login_mark(StartAtLogin& start_at_login) {
-    return start_at_login.is_enabled().on.value_or(false);
+    const auto on = start_at_login.is_enabled();
+    return on && *on;
 }
 
 std::optional<std::string> shortcut_address(std::string_view id) {
@@ -52,22 +55,18 @@ std::string change_company_address() {
 bool toggle_start_at_login(StartAtLogin& start_at_login) {
     // A failed question counts as "off": the user asked for a change, and "on" is the
     // change that can be seen and undone.
-    const bool target = !start_at_login.is_enabled().on.value_or(false);
-    if (target) {
-        start_at_login.enable();
-    } else {
-        start_at_login.disable();
-    }
-    return start_at_login.is_enabled().on.value_or(target);
+    const bool target = !start_at_login_mark(start_at_login);
+    (void)(target ? start_at_login.enable() : start_at_login.disable());
+    const auto now = start_at_login.is_enabled();
+    return now ? *now : target;
 }
 
-void handle_tray_menu_event(std::string_view id, Desktop& desktop, TrayControls& controls,
-                            StartAtLogin& start_at_login, Durum& durum) {
+void handle_tray_menu_event(std::string_view id, Desktop& desktop, Durum& durum) {
     if (id == "ac") {
         desktop.bring_main_window_forward();
     } else if (const auto address = shortcut_address(id)) {
         desktop.bring_main_window_forward();
-        deliver_to_page(controls, *address);
+        deliver_to_page(desktop, *address);
     } else if (id == "degistir") {
         desktop.bring_main_window_forward();
         const std::string address = change_company_address();
@@ -75,11 +74,9 @@ void handle_tray_menu_event(std::string_view id, Desktop& desktop, TrayControls&
             desktop.navigate_main_window(address);
         }
     } else if (id == "baslat") {
-        controls.set_start_at_login_mark(toggle_start_at_login(start_at_login));
+        desktop.set_start_at_login_mark(toggle_start_at_login(desktop.start_at_login()));
     } else if (id == "cikis") {
-        // The flag first: it lets the main window close instead of hiding on the way out.
-        begin_quit(durum);
-        controls.end_application();
+        quit(desktop, durum);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "core/window_geometry.hpp"
+#include "core/window_state.hpp"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

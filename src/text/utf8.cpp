@@ -1,9 +1,9 @@
-#include "url/utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <cstdint>
 #include <cstring>
 
-namespace lv::url::detail {
+namespace lv::text {
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
@@ -134,4 +134,4 @@ std::string to_valid_utf8(std::string_view bytes) {
     return out;
 }
 
-} // namespace lv::url::detail
+} // namespace lv::text

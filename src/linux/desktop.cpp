@@ -1,0 +1,97 @@
+#include "linux/desktop.hpp"
+
+#include "linux/glib_ptr.hpp"
+#include "linux/main_window.hpp"
+#include "linux/shell.hpp"
+#include "linux/tray.hpp"
+#include "linux/window_state.hpp"
+#include "lumiveta/build_settings.hpp"
+
+#include <libnotify/notify.h>
+
+namespace lv::linux_shell {
+
+void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> body) {
+    const std::string t(title);
+    const std::string b(body.value_or(""));
+    auto n = own(notify_notification_new(t.c_str(), body ? b.c_str() : nullptr, nullptr));
+    notify_notification_show(n.get(), nullptr); // the user could do nothing with the error
+}
+
+Result<void> GtkDesktop::open_with_default(std::string_view address) {
+    const std::string uri(address);
+    ErrorSlot error;
+    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out())) {
+        return {};
+    }
+    return fail(error.message());
+}
+
+std::optional<std::filesystem::path> GtkDesktop::data_folder() {
+    const char* base = g_get_user_data_dir();
+    if (base == nullptr || *base == '\0') {
+        return std::nullopt;
+    }
+    return std::filesystem::path(base) / std::string(settings::application_id);
+}
+
+std::optional<std::string> GtkDesktop::first_preferred_language() {
+    const gchar* const* names = g_get_language_names();
+    if (names == nullptr || names[0] == nullptr || *names[0] == '\0') {
+        return std::nullopt;
+    }
+    return std::string(names[0]);
+}
+
+StartAtLogin& GtkDesktop::start_at_login() {
+    return shell_.start_at_login;
+}
+
+void GtkDesktop::create_main_window(bool shown) {
+    linux_shell::create_main_window(shell_, shown);
+}
+
+void GtkDesktop::hide_main_window() {
+    if (shell_.ana) {
+        gtk_widget_hide(GTK_WIDGET(shell_.ana));
+    }
+}
+
+void GtkDesktop::bring_main_window_forward() {
+    if (!shell_.ana) {
+        return;
+    }
+    gtk_window_deiconify(shell_.ana);
+    gtk_widget_show(GTK_WIDGET(shell_.ana));
+    gtk_window_present(shell_.ana);
+}
+
+void GtkDesktop::navigate_main_window(std::string_view address) {
+    if (shell_.view) {
+        webkit_web_view_load_uri(shell_.view, std::string(address).c_str());
+    }
+}
+
+void GtkDesktop::evaluate_in_main_window(std::string_view script) {
+    if (shell_.view == nullptr) {
+        return;
+    }
+    // In the page's own world, where the bridge put __lvOlay; nobody waits for it.
+    webkit_web_view_evaluate_javascript(shell_.view, script.data(), gssize(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+Result<void> GtkDesktop::build_tray() {
+    return linux_shell::build_tray(shell_);
+}
+
+void GtkDesktop::set_start_at_login_mark(bool checked) {
+    set_tray_start_at_login_mark(shell_, checked);
+}
+
+void GtkDesktop::end_event_loop() {
+    save_window_geometry(shell_); // what the user arranged outlives the run
+    g_application_quit(G_APPLICATION(shell_.app));
+}
+
+} // namespace lv::linux_shell

@@ -1,0 +1,14 @@
+// Decoding of the PNG images built into the program (window icon, tray image).
+#pragma once
+
+#include "core/result.hpp"
+#include "linux/glib_ptr.hpp"
+
+#include <cstddef>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace lv::linux_shell {
+
+Result<Owned<GdkPixbuf>> decode_png(const unsigned char* bytes, std::size_t size);
+
+} // namespace lv::linux_shell
