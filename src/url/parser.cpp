@@ -347,9 +347,8 @@ std::optional<Url> Parser::run() {
 
         case State::relative:
             set_scheme(base_->scheme);
-            if (c == '/') {
-                state_ = State::relative_slash;
-            } else if (special() && c == '\\') {
+            // A backslash in a special URL is a validation error that counts as '/'.
+            if (c == '/' || (special() && c == '\\')) {
                 state_ = State::relative_slash;
             } else {
                 url_.username = base_->username;

@@ -247,12 +247,25 @@ def test_start_page_is_served_under_its_content_policy(webdriver):
 
     policy = page.execute_async("""const done = arguments[0];
         fetch('/index.html').then(r => done(r.headers.get('content-security-policy')));""")
+    types = page.execute_async("""const done = arguments[0];
+        Promise.all(['/index.html', '/baslat.js', '/baslat.css'].map(p => fetch(p).then(
+            r => [p, r.headers.get('content-type'), r.headers.get('x-content-type-options')])))
+            .then(done, e => done(String(e)));""")
+    # The page's own script runs under nosniff only when it is served with its exact type.
+    own_script_ran = page.wait_for_script(
+        "document.documentElement.classList.contains('lv-hazir')")
     ran = page.execute("""const s = document.createElement('script');
         s.textContent = 'window.__satir = 1;';
         document.head.appendChild(s);
         return window.__satir === 1;""")
 
+    assert own_script_ran
     assert ran is False
+    assert types == [
+        ["/index.html", "text/html; charset=utf-8", "nosniff"],
+        ["/baslat.js", "text/javascript; charset=utf-8", "nosniff"],
+        ["/baslat.css", "text/css; charset=utf-8", "nosniff"],
+    ]
     assert policy.startswith("default-src 'self'; ")
     assert "script-src 'self' 'sha256-" in policy
     assert "'unsafe-inline'" not in policy

@@ -1,0 +1,96 @@
+#include "linux/start_at_login.hpp"
+
+#include "lumiveta/build_settings.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace lv::linux_shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// GLib reads XDG_CONFIG_HOME once per process, so each test works below one folder that
+// is set before the first test runs and emptied between tests.
+fs::path config_home() {
+    static const fs::path home = [] {
+        const fs::path path =
+            fs::temp_directory_path() / ("lv-linux-tests-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        g_setenv("XDG_CONFIG_HOME", path.c_str(), TRUE);
+        return path;
+    }();
+    return home;
+}
+
+class XdgAutostartTest : public ::testing::Test {
+  protected:
+    static void TearDownTestSuite() { fs::remove_all(config_home()); }
+    void SetUp() override {
+        for (const auto& entry : fs::directory_iterator(config_home())) {
+            fs::remove_all(entry.path());
+        }
+        ASSERT_EQ(fs::path(g_get_user_config_dir()), config_home());
+    }
+    static fs::path entry() {
+        return config_home() / "autostart" / (std::string(settings::application_id) + ".desktop");
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    XdgAutostart autostart;
+};
+
+TEST_F(XdgAutostartTest, OnWritesAnEntryThatStartsThisProgramHiddenAndOffRemovesIt) {
+    ASSERT_TRUE(autostart.is_enabled().ok());
+    EXPECT_FALSE(*autostart.is_enabled());
+
+    ASSERT_TRUE(autostart.enable().ok());
+    EXPECT_TRUE(*autostart.is_enabled());
+    const std::string text = read(entry());
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    EXPECT_NE(text.find("\nExec=\"" + self + "\" --gizli\n"), std::string::npos) << text;
+    EXPECT_EQ(fs::status(entry().parent_path()).permissions() & fs::perms::all,
+              fs::perms::owner_all);
+
+    ASSERT_TRUE(autostart.disable().ok());
+    EXPECT_FALSE(fs::exists(entry()));
+    EXPECT_FALSE(*autostart.is_enabled());
+    // Off when already off is no error.
+    EXPECT_TRUE(autostart.disable().ok());
+}
+
+TEST_F(XdgAutostartTest, SwitchingOnAgainReplacesTheEntryWhole) {
+    fs::create_directories(entry().parent_path());
+    std::ofstream(entry()) << "[Desktop Entry]\nExec=/somewhere/else\nHidden=true\n";
+    ASSERT_TRUE(autostart.enable().ok());
+    const std::string text = read(entry());
+    EXPECT_EQ(text.find("/somewhere/else"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Hidden"), std::string::npos) << text;
+}
+
+TEST_F(XdgAutostartTest, FailuresComeBackAsTheSystemsWords) {
+    // A file where the autostart folder should be: nothing can be written below it.
+    std::ofstream(config_home() / "autostart") << "not a folder";
+    const auto enabled = autostart.enable();
+    ASSERT_FALSE(enabled.ok());
+    EXPECT_FALSE(enabled.error().empty());
+    EXPECT_FALSE(*autostart.is_enabled());
+
+    // A folder where the entry should be cannot be removed as a file.
+    fs::remove(config_home() / "autostart");
+    fs::create_directories(entry() / "inside");
+    const auto disabled = autostart.disable();
+    ASSERT_FALSE(disabled.ok());
+    EXPECT_FALSE(disabled.error().empty());
+}
+
+} // namespace
+} // namespace lv::linux_shell
