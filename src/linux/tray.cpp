@@ -94,6 +94,12 @@ Result<void> build_tray(Shell& shell) {
     if (auto written = write_icon(folder); !written) {
         return written;
     }
+    // Workaround: the indicator's fallback icon (used when no StatusNotifier host is on the
+    // bus) looks for our folder in the default icon theme's search path with a loop that
+    // reads past the end of that list when the folder is missing from it, and can crash.
+    // With the folder in the list the loop stops on it. Remove once the indicator library
+    // bounds that loop by the list's length.
+    gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), folder.c_str());
     GtkMenu* menu = make_menu(shell);
     const std::string id(tray_id);
     AppIndicator* indicator = app_indicator_new_with_path(

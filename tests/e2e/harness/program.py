@@ -19,9 +19,15 @@ TITLE = "Lumiveta"
 WIDTH, HEIGHT = 1280, 820
 
 
+# The sanitizer build of the program reads its settings from these; nothing else of ours
+# reaches the program.
+SANITIZER_SETTINGS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+
+
 def environment(home: Home, bus: PrivateBus, display: str) -> dict[str, str]:
     """The whole environment of the program; nothing leaks in from ours."""
     return {
+        **{name: os.environ[name] for name in SANITIZER_SETTINGS if name in os.environ},
         "PATH": "/usr/local/bin:/usr/bin:/bin",
         **home.environment(),
         "DISPLAY": display,
