@@ -2,6 +2,7 @@
 
 #include "core/command_channel.hpp"
 #include "core/commands.hpp"
+#include "linux/glib_ptr.hpp"
 #include "linux/scheme_reply.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -16,15 +17,14 @@ namespace {
 
 // The body, or nothing when it is larger than any command needs; never read past that.
 std::optional<std::string> read_body(WebKitURISchemeRequest* request) {
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-    if (stream == nullptr) {
+    const auto stream = own(webkit_uri_scheme_request_get_http_body(request));
+    if (!stream) {
         return std::string();
     }
     std::string body(max_command_body_bytes + 1, '\0');
     gsize read = 0;
     const gboolean ok =
-        g_input_stream_read_all(stream, body.data(), body.size(), &read, nullptr, nullptr);
-    g_object_unref(stream);
+        g_input_stream_read_all(stream.get(), body.data(), body.size(), &read, nullptr, nullptr);
     if (!ok || read > max_command_body_bytes) {
         return std::nullopt;
     }
