@@ -1,5 +1,5 @@
 // Runs the Web Platform Tests URL data (urltestdata.json, toascii.json) from
-// ../shared/conformance/url against lv::url::parse, one test per case.
+// tests/data/url against lv::url::parse, one test per case.
 #include "url/url.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 std::string data_path(const std::string& file) {
-    return std::string(LV_SOURCE_DIR) + "/../shared/conformance/url/" + file;
+    return std::string(LV_SOURCE_DIR) + "/tests/data/url/" + file;
 }
 
 int hex4(const std::string& text, std::size_t at) {
