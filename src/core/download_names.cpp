@@ -81,19 +81,15 @@ bool DownloadNames::taken(const fs::path& path) const {
     return fs::exists(fs::symlink_status(path, error));
 }
 
-fs::path DownloadNames::reserve(const fs::path& folder, std::string_view name) {
+DownloadNames::Choice DownloadNames::reserve(const fs::path& folder, std::string_view name) {
     std::lock_guard lock(mutex_);
-    fs::path chosen = folder / numbered_name(name, 1);
-    if (taken(chosen)) {
-        for (int n = 2; n <= last_name_number; ++n) {
-            if (auto candidate = folder / numbered_name(name, n); !taken(candidate)) {
-                chosen = std::move(candidate);
-                break;
-            }
+    for (int n = 1; n <= last_name_number; ++n) {
+        if (auto candidate = folder / numbered_name(name, n); !taken(candidate)) {
+            held_.insert(candidate);
+            return {std::move(candidate), true};
         }
     }
-    held_.insert(chosen);
-    return chosen;
+    return {folder / numbered_name(name, 1), false};
 }
 
 void DownloadNames::release(const fs::path& path) {

@@ -13,8 +13,9 @@
 namespace lv {
 
 inline constexpr std::string_view hidden_name_prefix = "indirme";
-// NAME_MAX of Linux file systems, in bytes.
-inline constexpr std::size_t max_file_name_bytes = 255;
+// NAME_MAX of Linux file systems (255 bytes) less the suffix ".wkdownload" that the web
+// engine adds to the name while it writes: a longer name would fail the download.
+inline constexpr std::size_t max_file_name_bytes = 255 - 11;
 inline constexpr int last_name_number = 999;
 
 // The proposed name made safe: invalid UTF-8 becomes U+FFFD; '/', '\', ':' and every
@@ -38,10 +39,14 @@ std::string numbered_name(std::string_view name, int n);
 // Names chosen for downloads that have not ended yet.
 class DownloadNames {
   public:
+    struct Choice {
+        std::filesystem::path path;
+        bool free; // false: every form was taken, and path is the plain name
+    };
     // The first of name, "stem (2).ext" ... "stem (999).ext" in `folder` at which nothing
     // exists (a symbolic link counts, dangling or not) and that no running download holds;
-    // the plain name when all are taken. The chosen path is held until release().
-    std::filesystem::path reserve(const std::filesystem::path& folder, std::string_view name);
+    // the plain name when all are taken. A free path is held until release().
+    Choice reserve(const std::filesystem::path& folder, std::string_view name);
     void release(const std::filesystem::path& path);
 
   private:

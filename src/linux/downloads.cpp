@@ -16,7 +16,13 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     const char* home = g_get_home_dir();
     const auto destination = download_requested(shell.desktop, shell.durum,
                                                 suggested ? suggested : "", home ? home : "/");
-    webkit_download_set_destination(download, destination.c_str());
+    if (destination) {
+        webkit_download_set_destination(download, destination->c_str());
+    } else {
+        // Warning: never an existing path, not even to fail on: a failed download removes
+        // its destination.
+        webkit_download_cancel(download);
+    }
     return TRUE; // decided: the engine's default handler must not choose again
 }
 

@@ -112,7 +112,7 @@ TEST(NumberedName, LongNamesAreShortenedToFitTheFileSystem) {
     }();
     const std::string long_extension = "a." + std::string(300, 'e');
     for (const std::string& name : {long_stem + ".pdf", long_stem, turkish_stem + ".csv",
-                                    long_extension, std::string(255, 'y')}) {
+                                    long_extension, std::string(244, 'y')}) {
         for (const int n : {1, 2, 10, 999}) {
             const std::string numbered = numbered_name(name, n);
             EXPECT_LE(numbered.size(), max_file_name_bytes) << name << " " << n;
@@ -123,12 +123,12 @@ TEST(NumberedName, LongNamesAreShortenedToFitTheFileSystem) {
             }
         }
     }
-    EXPECT_EQ(numbered_name(long_stem + ".pdf", 1), std::string(251, 'x') + ".pdf");
-    EXPECT_EQ(numbered_name(long_stem + ".pdf", 2), std::string(247, 'x') + " (2).pdf");
-    EXPECT_EQ(numbered_name(std::string(255, 'y'), 1), std::string(255, 'y'));
-    EXPECT_EQ(numbered_name(std::string(255, 'y'), 2), std::string(251, 'y') + " (2)");
-    // 125 whole characters of the stem and the extension.
-    EXPECT_EQ(numbered_name(turkish_stem + ".csv", 1).size(), 254u);
+    EXPECT_EQ(numbered_name(long_stem + ".pdf", 1), std::string(240, 'x') + ".pdf");
+    EXPECT_EQ(numbered_name(long_stem + ".pdf", 2), std::string(236, 'x') + " (2).pdf");
+    EXPECT_EQ(numbered_name(std::string(244, 'y'), 1), std::string(244, 'y'));
+    EXPECT_EQ(numbered_name(std::string(244, 'y'), 2), std::string(240, 'y') + " (2)");
+    // 120 whole characters of the stem and the extension.
+    EXPECT_EQ(numbered_name(turkish_stem + ".csv", 1).size(), 244u);
 }
 
 class Folder : public ::testing::Test {
@@ -163,31 +163,35 @@ TEST_F(Folder, TakenNamesAreNumberedFromTwo) {
         {"klasor", "klasor (2)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(names_.reserve(root_, c.name), root_ / c.expected) << c.name;
+        EXPECT_EQ(names_.reserve(root_, c.name).path, root_ / c.expected) << c.name;
     }
 }
 
 TEST_F(Folder, SymbolicLinksCountAsTakenDanglingOrNot) {
     fs::create_symlink("/etc/hostname", root_ / "bagli.txt");
     fs::create_symlink(root_ / "yok" / "hedef", root_ / "sarkan.txt");
-    EXPECT_EQ(names_.reserve(root_, "bagli.txt"), root_ / "bagli (2).txt");
-    EXPECT_EQ(names_.reserve(root_, "sarkan.txt"), root_ / "sarkan (2).txt");
+    EXPECT_EQ(names_.reserve(root_, "bagli.txt").path, root_ / "bagli (2).txt");
+    EXPECT_EQ(names_.reserve(root_, "sarkan.txt").path, root_ / "sarkan (2).txt");
 }
 
-TEST_F(Folder, WhenEveryNumberIsTakenThePlainNameIsChosen) {
+TEST_F(Folder, WhenEveryNumberIsTakenThePlainNameIsNamedButNotFree) {
     touch("liste.csv");
     for (int n = 2; n <= last_name_number; ++n) {
         touch("liste (" + std::to_string(n) + ").csv");
     }
-    EXPECT_EQ(names_.reserve(root_, "liste.csv"), root_ / "liste.csv");
+    const auto all_taken = names_.reserve(root_, "liste.csv");
+    EXPECT_EQ(all_taken.path, root_ / "liste.csv");
+    EXPECT_FALSE(all_taken.free);
     fs::remove(root_ / "liste (500).csv");
-    EXPECT_EQ(names_.reserve(root_, "liste.csv"), root_ / "liste (500).csv");
+    const auto one_free = names_.reserve(root_, "liste.csv");
+    EXPECT_EQ(one_free.path, root_ / "liste (500).csv");
+    EXPECT_TRUE(one_free.free);
 }
 
 TEST_F(Folder, OverlappingDownloadsGetDistinctNamesUntilTheyEnd) {
-    const fs::path first = names_.reserve(root_, "liste.csv");
-    const fs::path second = names_.reserve(root_, "liste.csv");
-    const fs::path third = names_.reserve(root_, "liste.csv");
+    const fs::path first = names_.reserve(root_, "liste.csv").path;
+    const fs::path second = names_.reserve(root_, "liste.csv").path;
+    const fs::path third = names_.reserve(root_, "liste.csv").path;
     EXPECT_EQ(first, root_ / "liste.csv");
     EXPECT_EQ(second, root_ / "liste (2).csv");
     EXPECT_EQ(third, root_ / "liste (3).csv");
@@ -195,11 +199,11 @@ TEST_F(Folder, OverlappingDownloadsGetDistinctNamesUntilTheyEnd) {
 
     // The first failed and left nothing: its name is free again.
     names_.release(first);
-    EXPECT_EQ(names_.reserve(root_, "liste.csv"), root_ / "liste.csv");
+    EXPECT_EQ(names_.reserve(root_, "liste.csv").path, root_ / "liste.csv");
     // The second finished: its file now holds the name.
     touch("liste (2).csv");
     names_.release(second);
-    EXPECT_EQ(names_.reserve(root_, "liste.csv"), root_ / "liste (4).csv");
+    EXPECT_EQ(names_.reserve(root_, "liste.csv").path, root_ / "liste (4).csv");
     names_.release(root_ / "never-held.csv"); // harmless
 }
 
@@ -212,7 +216,7 @@ TEST_F(Folder, ConcurrentRequestsNeverShareAName) {
         for (int t = 0; t < threads; ++t) {
             workers.emplace_back([&, t] {
                 for (int i = 0; i < each; ++i) {
-                    chosen[t].push_back(names_.reserve(root_, "rapor.pdf"));
+                    chosen[t].push_back(names_.reserve(root_, "rapor.pdf").path);
                 }
             });
         }

@@ -25,7 +25,7 @@ class Downloads : public ::testing::Test {
         desktop_.downloads = root_ / "Downloads";
     }
     void TearDown() override { fs::remove_all(root_); }
-    fs::path request(std::string_view name) {
+    std::optional<fs::path> request(std::string_view name) {
         return download_requested(desktop_, durum_, name, root_ / "home");
     }
 
@@ -66,7 +66,7 @@ TEST_F(Downloads, EndNotifiesOnceWithTheTextOfTheOutcomeAndTheSavedName) {
     for (const auto& c : cases) {
         desktop_.notifications.clear();
         desktop_.language = c.language;
-        const fs::path destination = request("a:b.txt");
+        const auto destination = request("a:b.txt");
         download_ended(desktop_, durum_, destination, c.succeeded);
         EXPECT_EQ(desktop_.notifications,
                   (std::vector<Notification>{{c.title, std::string("a_b.txt")}}));
@@ -90,8 +90,20 @@ TEST_F(Downloads, WithoutAReportedPathTheLastRequestedNameIsShown) {
               (std::vector<Notification>{{"The download could not be completed", ""}}));
 }
 
+TEST_F(Downloads, WhenEveryNameIsTakenThereIsNoDestinationButANameToShow) {
+    fs::create_directories(root_ / "Downloads");
+    std::ofstream(root_ / "Downloads" / "liste.csv") << "eski";
+    for (int n = 2; n <= 999; ++n) {
+        std::ofstream(root_ / "Downloads" / ("liste (" + std::to_string(n) + ").csv")) << "eski";
+    }
+    EXPECT_EQ(request("liste.csv"), std::nullopt);
+    download_ended(desktop_, durum_, std::nullopt, false);
+    EXPECT_EQ(desktop_.notifications,
+              (std::vector<Notification>{{"The download could not be completed", "liste.csv"}}));
+}
+
 TEST_F(Downloads, AnEndedDownloadGivesItsNameBack) {
-    const fs::path first = request("liste.csv");
+    const auto first = request("liste.csv");
     EXPECT_EQ(request("liste.csv"), root_ / "Downloads" / "liste (2).csv");
     download_ended(desktop_, durum_, first, false); // failed before writing anything
     EXPECT_EQ(request("liste.csv"), first);
