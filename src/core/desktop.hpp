@@ -25,6 +25,8 @@ class Desktop {
     virtual Result<void> open_with_default(std::string_view address) = 0;
     // The per-user data folder, when the system can name one.
     virtual std::optional<std::filesystem::path> data_folder() = 0;
+    // The user's Downloads folder, when the system names one.
+    virtual std::optional<std::filesystem::path> downloads_folder() = 0;
     // The user's most preferred language, as the system writes it (e.g. "tr_TR.UTF-8").
     virtual std::optional<std::string> first_preferred_language() = 0;
     virtual StartAtLogin& start_at_login() = 0;

@@ -1,6 +1,7 @@
 // The shell's one state record, created once at start and shared by every handler.
 #pragma once
 
+#include "core/download_names.hpp"
 #include "url/url.hpp"
 
 #include <atomic>
@@ -36,6 +37,8 @@ struct Durum {
     Guarded<std::optional<std::string>> pending_launch_address;
     Guarded<std::optional<url::Url>> last_admitted_page;
     Guarded<std::optional<std::string>> last_download_name;
+    // Destinations of downloads still running; they have their own lock.
+    DownloadNames download_names;
     // Only ever goes from false to true.
     std::atomic<bool> quitting{false};
 };

@@ -1,11 +1,13 @@
 #include "core/lifecycle.hpp"
 
+#include "core/deep_links.hpp"
 #include "core/texts.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace lv {
 namespace {
@@ -33,17 +35,28 @@ void show_background_notice_once(Desktop& desktop) {
 } // namespace
 
 LaunchArguments read_launch_arguments(std::span<const std::string> arguments) {
-    return {std::find(arguments.begin(), arguments.end(), hidden_start_argument) !=
-            arguments.end()};
+    LaunchArguments read;
+    read.hidden =
+        std::find(arguments.begin(), arguments.end(), hidden_start_argument) != arguments.end();
+    std::copy_if(arguments.begin(), arguments.end(), std::back_inserter(read.links),
+                 [](const std::string& argument) { return is_link_argument(argument); });
+    return read;
 }
 
-Result<void> first_launch(Desktop& desktop, Durum&, const LaunchArguments& arguments) {
+Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
+    // Before the window exists: the start page asks for the pending address as it loads.
+    take_links_at_start(durum, arguments.links);
     desktop.create_main_window(!arguments.hidden);
     return desktop.build_tray();
 }
 
-void later_launch(Desktop& desktop, Durum&, const LaunchArguments&) {
-    desktop.bring_main_window_forward();
+void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
+    if (arguments.links.empty()) {
+        desktop.bring_main_window_forward();
+        return;
+    }
+    // A launch made to open links is only that: refused links must not raise the window.
+    handle_new_links(desktop, durum, new_link_payload(arguments.links));
 }
 
 void reopen(Desktop& desktop) {

@@ -1,6 +1,7 @@
 #include "linux/web_context.hpp"
 
 #include "linux/command_channel.hpp"
+#include "linux/downloads.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/local_scheme.hpp"
 #include "lumiveta/build_settings.hpp"
@@ -31,6 +32,7 @@ void create_web_context(Shell& shell) {
     webkit_web_context_set_sandbox_enabled(shell.context, TRUE);
     register_local_scheme(shell);
     register_command_channel(shell);
+    connect_download_signals(shell);
 #ifdef LUMIVETA_AUTOMATION
     enable_automation(shell);
 #endif

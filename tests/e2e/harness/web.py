@@ -78,6 +78,8 @@ class Response:
     delay: float = 0.0          # server-side slowness, in seconds
     gate: Gate | None = None    # answer only after gate.release()
     drop: bool = False          # close the connection without answering
+    body_gate: Gate | None = None   # send the headers, the body only after body_gate.release()
+    truncate: bool = False      # send half the announced body, then close the connection
 
     def encoded(self) -> bytes:
         return self.body.encode("utf-8") if isinstance(self.body, str) else self.body
@@ -204,8 +206,18 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         for name, value in headers.items():
             self.send_header(name, value)
         self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
+        if self.command == "HEAD":
+            return
+        if response.body_gate:
+            self.wfile.flush()
+            response.body_gate.pass_through(request, limit=60)
+        if response.truncate:
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        self.wfile.write(body)
 
     do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = do_HEAD = do_OPTIONS = _serve
 

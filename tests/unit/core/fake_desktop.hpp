@@ -44,6 +44,7 @@ class FakeDesktop : public Desktop {
     std::optional<std::string> opener_error;
     std::string tray_error; // empty: the tray is built
     std::optional<std::filesystem::path> folder;
+    std::optional<std::filesystem::path> downloads;
     std::optional<std::string> language = "en_US.UTF-8";
     SwitchStartAtLogin switch_start_at_login;
 
@@ -60,6 +61,7 @@ class FakeDesktop : public Desktop {
         return {};
     }
     std::optional<std::filesystem::path> data_folder() override { return folder; }
+    std::optional<std::filesystem::path> downloads_folder() override { return downloads; }
     std::optional<std::string> first_preferred_language() override { return language; }
     StartAtLogin& start_at_login() override { return switch_start_at_login; }
 

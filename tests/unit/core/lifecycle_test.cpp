@@ -148,7 +148,7 @@ TEST(Launch, FirstLaunchMakesTheWindowThenTheTray) {
     for (const bool hidden : {false, true}) {
         testing::FakeDesktop desktop;
         Durum durum;
-        const auto started = first_launch(desktop, durum, LaunchArguments{hidden});
+        const auto started = first_launch(desktop, durum, LaunchArguments{hidden, {}});
         EXPECT_TRUE(started.ok());
         EXPECT_EQ(desktop.windows_created, std::vector<bool>{!hidden});
         EXPECT_EQ(desktop.trays_built, 1);
@@ -169,7 +169,8 @@ TEST(Launch, LaterLaunchesAndReopenOnlyBringTheWindowForward) {
     testing::FakeDesktop desktop;
     Durum durum;
     later_launch(desktop, durum, {});
-    later_launch(desktop, durum, LaunchArguments{true}); // hidden asks nothing of a running shell
+    later_launch(desktop, durum,
+                 LaunchArguments{true, {}}); // hidden asks nothing of a running shell
     reopen(desktop);
     EXPECT_EQ(desktop.forwards, 3);
     EXPECT_TRUE(desktop.windows_created.empty());

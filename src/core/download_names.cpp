@@ -1,0 +1,102 @@
+#include "core/download_names.hpp"
+
+#include "core/notification_text.hpp"
+#include "text/utf8.hpp"
+
+namespace lv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The longest start of valid UTF-8 `text` that has at most `bytes` bytes and ends at a
+// character boundary.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) {
+        return text;
+    }
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
+        --bytes; // a continuation byte: the character started earlier
+    }
+    return text.substr(0, bytes);
+}
+
+} // namespace
+
+std::string clean_download_name(std::string_view proposed) {
+    const std::u32string characters = text::decode_utf8(proposed);
+    std::string name;
+    name.reserve(proposed.size());
+    bool blank = true; // nothing but white space once replaced
+    for (const char32_t c : characters) {
+        // Separators would leave the folder; control characters have no business in a
+        // file name that people and scripts will read.
+        if (c == U'/' || c == U'\\' || c == U':' || is_control_character(c)) {
+            name += '_';
+            blank = false;
+        } else {
+            text::append_utf8(name, c);
+            blank = blank && is_white_space(c);
+        }
+    }
+    if (blank || name.starts_with('.')) {
+        name.insert(0, hidden_name_prefix);
+    }
+    return name;
+}
+
+NameParts split_name(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        return {name, std::nullopt};
+    }
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+std::string numbered_name(std::string_view name, int n) {
+    if (n <= 1 && name.size() <= max_file_name_bytes) {
+        return std::string(name);
+    }
+    const NameParts parts = split_name(name);
+    const std::string numbering = n <= 1 ? std::string() : " (" + std::to_string(n) + ")";
+    std::string dot_extension = parts.extension ? "." + std::string(*parts.extension) : "";
+    // A very long extension gives way too, so that the stem keeps at least half the room.
+    const std::size_t room = max_file_name_bytes - numbering.size();
+    if (dot_extension.size() > room / 2) {
+        dot_extension = std::string(utf8_prefix(dot_extension, room / 2));
+    }
+    std::string result(utf8_prefix(parts.stem, room - dot_extension.size()));
+    result += numbering;
+    result += dot_extension;
+    return result;
+}
+
+bool DownloadNames::taken(const fs::path& path) const {
+    if (held_.contains(path)) {
+        return true;
+    }
+    // Not following links: a dangling link would otherwise look free and the engine would
+    // write through it, outside the folder. Any other error counts as free; the engine's
+    // own exclusive create stops it from replacing anything.
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+DownloadNames::Choice DownloadNames::reserve(const fs::path& folder, std::string_view name) {
+    std::lock_guard lock(mutex_);
+    for (int n = 1; n <= last_name_number; ++n) {
+        if (auto candidate = folder / numbered_name(name, n); !taken(candidate)) {
+            held_.insert(candidate);
+            return {std::move(candidate), true};
+        }
+    }
+    return {folder / numbered_name(name, 1), false};
+}
+
+void DownloadNames::release(const fs::path& path) {
+    std::lock_guard lock(mutex_);
+    if (const auto held = held_.find(path); held != held_.end()) {
+        held_.erase(held);
+    }
+}
+
+} // namespace lv
