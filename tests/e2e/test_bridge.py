@@ -303,3 +303,35 @@ def test_a_page_with_its_own_content_policy_keeps_every_command(webdriver, web, 
     assert sorted(framed["results"]) == [["lv_bildir", 403], ["lv_disac", 403]]
     assert (framed["kanal"], framed["kopru"]) == ("undefined", "undefined")
     assert [n.title for n in notifications.all] == ["politika"]
+
+
+# After load the page replaces what the bridge and the channel use; what reaches the shell
+# must not change. (Promise stays, and JSON comes back before the answer: the driver's
+# own script needs them; the script tests replace them for good.)
+TAMPER = """
+window.fetch = () => Promise.reject(new Error('sahte fetch'));
+JSON.stringify = () => '{"baslik":"sahte","metin":"sahte"}';
+JSON.parse = () => ({});
+EventTarget.prototype.dispatchEvent = function () { return true; };
+window.CustomEvent = function () { throw new Error('sahte olay'); };
+String.prototype.trim = () => 'sahte';
+window.Capacitor = {sahte: true};
+"""
+
+
+def test_a_page_that_replaces_globals_changes_nothing_sent(webdriver, web, notifications,
+                                                          url_handler):
+    page = open_page(webdriver, web, "company")
+    keep = page.execute("""window.__asil = {c: window.Capacitor, k: window.__lvKanal,
+                                            s: JSON.stringify, p: JSON.parse}; return true""")
+
+    page.execute(TAMPER)
+    sent = page.execute_async("""const done = arguments[0];
+        __asil.k.invoke('lv_bildir', {baslik: ' gerçek ', metin: 'gövde'}).then(
+          () => __asil.c.nativePromise('Browser', 'open', {url: 'https://example.org/gercek'}))
+          .then(() => 'sent', e => 'failed: ' + e)
+          .then(r => { JSON.stringify = __asil.s; JSON.parse = __asil.p; done(r); });""")
+
+    assert (keep, sent) == (True, "sent")
+    assert [(n.title, n.body) for n in notifications.wait("gerçek")] == [("gerçek", "gövde")]
+    assert url_handler.wait("https://example.org/gercek") == ["https://example.org/gercek"]
