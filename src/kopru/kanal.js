@@ -3,7 +3,7 @@
 // - the page's Content-Security-Policy binds the page's world only, so a company page that
 //   sends `connect-src 'self'` cannot cut the bridge off its commands;
 // - the engine still sends the frame's real Origin header with these requests, and the
-//   shell admits or refuses each command on that header alone (command_channel.cpp);
+//   shell admits or refuses each command on that header alone (core/command_channel.cpp);
 // - page script cannot see or replace anything here: this world's fetch, JSON and
 //   Promise are its own.
 // The page's world reaches this one only through a detached element that kanal_sayfa.js
