@@ -9,7 +9,19 @@ set(LV_PAGE_FILES index.html baslat.js baslat.css)
 set(LV_START_SCRIPT baslat.js)
 list(TRANSFORM LV_PAGE_FILES PREPEND ${LV_PAGE_DIR}/ OUTPUT_VARIABLE LV_PAGE_PATHS)
 set(LV_BRIDGE_JS ${CMAKE_SOURCE_DIR}/src/kopru/kopru.js)
-set(LV_CHANNEL_JS ${CMAKE_SOURCE_DIR}/src/kopru/kanal.js)
+set(LV_KOPRU_DIR ${CMAKE_SOURCE_DIR}/src/kopru)
+set(LV_CHANNEL_JS ${LV_KOPRU_DIR}/kanal.js ${LV_KOPRU_DIR}/kanal_sayfa.js
+                  ${LV_KOPRU_DIR}/kanal_son.js)
+# The bridge with the allow-list and the application id from the build settings; the
+# script tests load this same file.
+set(LV_BRIDGE_FILLED_JS ${LV_GEN_DIR}/kopru.js)
+
+add_custom_command(
+  OUTPUT ${LV_BRIDGE_FILLED_JS}
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} bridge ${LV_BRIDGE_JS} ${LV_SETTINGS_JSON}
+          ${LV_BRIDGE_FILLED_JS}
+  DEPENDS ${LV_CODEGEN} ${LV_BRIDGE_JS} ${LV_SETTINGS_JSON}
+  COMMENT "Filling in the bridge's build-time values")
 
 add_custom_command(
   OUTPUT ${LV_GEN_DIR}/lumiveta/build_settings.hpp
@@ -21,9 +33,10 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${LV_GEN_DIR}/embedded_files.cpp
   COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} embed ${LV_SETTINGS_JSON} ${LV_PAGE_DIR}
-          ${LV_START_SCRIPT} ${LV_BRIDGE_JS} ${LV_CHANNEL_JS} ${LV_GEN_DIR}/embedded_files.cpp
+          ${LV_START_SCRIPT} ${LV_BRIDGE_FILLED_JS} ${LV_KOPRU_DIR} ${LV_GEN_DIR}/embedded_files.cpp
           -- ${LV_PAGE_FILES}
-  DEPENDS ${LV_CODEGEN} ${LV_SETTINGS_JSON} ${LV_PAGE_PATHS} ${LV_BRIDGE_JS} ${LV_CHANNEL_JS}
+  DEPENDS ${LV_CODEGEN} ${LV_SETTINGS_JSON} ${LV_PAGE_PATHS} ${LV_BRIDGE_FILLED_JS}
+          ${LV_CHANNEL_JS}
   COMMENT "Embedding the start page and the bridge script")
 
 # Images built into the program, checked and turned into headers of bytes.
@@ -50,6 +63,7 @@ add_custom_command(
 
 # Other folders compile these files: a target makes the generation run before them.
 add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp
+                                       ${LV_BRIDGE_FILLED_JS}
                                        ${LV_GEN_DIR}/embedded_files.cpp
                                        ${LV_GEN_DIR}/access_rules_table.cpp
                                        ${LV_GEN_DIR}/lumiveta/tray_image.hpp

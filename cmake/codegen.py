@@ -92,9 +92,28 @@ MIME = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=ut
         ".css": "text/css; charset=utf-8"}
 
 
+def fill_bridge(src: Path, settings_json: Path, out: Path) -> None:
+    """The bridge with the allow-list and the application id from the build settings; AYAR
+    stays for the shell to fill in at start."""
+    text = src.read_text(encoding="utf-8")
+    values = json.loads(settings_json.read_text(encoding="utf-8"))
+    fills = {"__LV_IZINLI__": json.dumps(izinli_patterns(values), separators=(",", ":")),
+             "__LV_UYGULAMA__": json.dumps(values["applicationId"])}
+    for placeholder, value in fills.items():
+        if text.count(placeholder) != 1:
+            sys.exit(f"{src}: {placeholder} must appear exactly once")
+        text = text.replace(placeholder, value)
+    write_if_changed(out, text)
+
+
+# The channel's three scripts in src/kopru, by the name of their accessor in embedded.hpp.
+CHANNEL_FILES = {"channel": "kanal.js", "channel_page": "kanal_sayfa.js",
+                 "channel_seal": "kanal_son.js"}
+
+
 def embed(settings_path: Path, page_dir: Path, names: list, start_script: str, bridge: Path,
-          channel: Path, out: Path) -> None:
-    """The start page files, the bridge and the channel script as byte arrays, and the
+          channel_dir: Path, out: Path) -> None:
+    """The start page files, the bridge and the channel scripts as byte arrays, and the
     content-policy hash source of the start script."""
     values = json.loads(settings_path.read_text(encoding="utf-8"))
     if start_script not in names:
@@ -110,9 +129,12 @@ def embed(settings_path: Path, page_dir: Path, names: list, start_script: str, b
     parts.append(f"constexpr unsigned char bridge[] = {{\n{cxx_bytes(bridge_data)}\n}};")
     # The channel's address comes from the build settings, like every other use of it.
     channel_origin = values["channelScheme"] + "://localhost"
-    channel_data = channel.read_bytes().replace(
-        b"__LV_KANAL__", json.dumps(channel_origin).encode("utf-8"))
-    parts.append(f"constexpr unsigned char channel[] = {{\n{cxx_bytes(channel_data)}\n}};")
+    channel_data = {
+        name: (channel_dir / file).read_bytes().replace(
+            b"__LV_KANAL__", json.dumps(channel_origin).encode("utf-8"))
+        for name, file in CHANNEL_FILES.items()}
+    for name, data in channel_data.items():
+        parts.append(f"constexpr unsigned char {name}[] = {{\n{cxx_bytes(data)}\n}};")
     digest = base64.b64encode(hashlib.sha256((page_dir / start_script).read_bytes()).digest())
     parts.append("template <std::size_t N>\nstd::string_view view(const unsigned char (&a)[N], "
                  "std::size_t n) {\n    return {reinterpret_cast<const char*>(a), n};\n}")
@@ -126,8 +148,9 @@ def embed(settings_path: Path, page_dir: Path, names: list, start_script: str, b
                  "    return files;\n}")
     parts.append("std::string_view bridge_text() {\n"
                  f"    return view(bridge, {len(bridge_data)});\n}}")
-    parts.append("std::string_view channel_script_text() {\n"
-                 f"    return view(channel, {len(channel_data)});\n}}")
+    for name, data in channel_data.items():
+        parts.append(f"std::string_view {name}_text() {{\n"
+                     f"    return view({name}, {len(data)});\n}}")
     parts.append('std::string_view start_script_hash_source() {\n'
                  f'    return "\'sha256-{digest.decode()}\'";\n}}')
     parts.append("} // namespace lv\n")
@@ -161,14 +184,16 @@ inline constexpr std::size_t {name}_png_size = {len(data)};
 def main() -> None:
     if len(sys.argv) == 4 and sys.argv[1] == "settings":
         settings(Path(sys.argv[2]), Path(sys.argv[3]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "bridge":
+        fill_bridge(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
     elif len(sys.argv) >= 10 and sys.argv[1] == "embed" and sys.argv[8] == "--":
         embed(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[9:], sys.argv[4],
               Path(sys.argv[5]), Path(sys.argv[6]), Path(sys.argv[7]))
     elif len(sys.argv) == 6 and sys.argv[1] == "png":
         png_header(sys.argv[2], int(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
     else:
-        sys.exit("usage: codegen.py settings JSON OUT"
-                 " | embed SETTINGS PAGE_DIR START_SCRIPT BRIDGE CHANNEL OUT -- FILE..."
+        sys.exit("usage: codegen.py settings JSON OUT | bridge BRIDGE JSON OUT"
+                 " | embed SETTINGS PAGE_DIR START_SCRIPT BRIDGE CHANNEL_DIR OUT -- FILE..."
                  " | png NAME SIZE PNG OUT")
 
 

@@ -1,37 +1,87 @@
-// The command channel object, put on the page before the bridge runs. It keeps its own
-// references so that a page replacing fetch or JSON later cannot reroute the calls.
+// The command channel: the only code that sends commands to the shell. It runs in a script
+// world of its own, top frame only, at document start. Why a world of its own:
+// - the page's Content-Security-Policy binds the page's world only, so a company page that
+//   sends `connect-src 'self'` cannot cut the bridge off its commands;
+// - the engine still sends the frame's real Origin header with these requests, and the
+//   shell admits or refuses each command on that header alone (core/command_channel.cpp);
+// - page script cannot see or replace anything here: this world's fetch, JSON and
+//   Promise are its own.
+// The page's world reaches this one only through a detached element that kanal_sayfa.js
+// creates and hands over at document start, before any page script runs. Events on a
+// detached element reach nobody else, so the page can neither listen in nor speak on it.
 (function () {
   "use strict";
   // The channel's origin, filled in from the build settings when the program is built.
   var KANAL = __LV_KANAL__;
-  var send = window.fetch.bind(window);
+  var send = fetch;
   var stringify = JSON.stringify;
-  var freeze = Object.freeze;
-  function invoke(name, args) {
-    var body;
-    try {
-      body = stringify(args === undefined ? {} : args);
-    } catch (e) {
-      return Promise.reject(String(e && e.message ? e.message : e));
+  var parse = JSON.parse;
+  var Custom = CustomEvent;
+  var dispatch = Function.prototype.call.bind(EventTarget.prototype.dispatchEvent);
+  var listen = Function.prototype.call.bind(EventTarget.prototype.addEventListener);
+  var unlisten = Function.prototype.call.bind(EventTarget.prototype.removeEventListener);
+  var detail = Function.prototype.call.bind(
+    Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get
+  );
+  var relatedTarget = Function.prototype.call.bind(
+    Object.getOwnPropertyDescriptor(MouseEvent.prototype, "relatedTarget").get
+  );
+  var port = null;
+
+  function answer(id, ok, value) {
+    if (port !== null) {
+      dispatch(port, new Custom("lvkanal-cevap", { detail: stringify({ n: id, ok: ok, d: value }) }));
     }
+  }
+
+  function request(event) {
+    var message;
+    try {
+      message = parse(String(detail(event)));
+    } catch (e) {
+      return;
+    }
+    var id = message.n;
     // text/plain keeps the request simple: no preflight, the Origin header decides.
-    return send(KANAL + "/" + encodeURIComponent(String(name)), {
+    send(KANAL + "/" + encodeURIComponent(String(message.ad)), {
       method: "POST",
-      body: body,
+      body: String(message.g),
       headers: { "Content-Type": "text/plain;charset=UTF-8" },
       cache: "no-store",
       credentials: "omit",
-    }).then(function (response) {
-      return response.json().then(function (value) {
-        if (response.ok) return value;
-        throw value;
+    })
+      .then(function (response) {
+        return response.text().then(function (text) {
+          answer(id, response.ok, text);
+        });
+      })
+      .catch(function (error) {
+        answer(id, false, stringify(String(error && error.message ? error.message : error)));
       });
-    });
   }
-  Object.defineProperty(window, "__lvKanal", {
-    value: freeze({ invoke: invoke }),
-    enumerable: false,
-    configurable: false,
-    writable: false,
-  });
+
+  function close() {
+    if (port !== null) {
+      unlisten(port, "lvkanal-istek", request);
+      unlisten(port, "lvkanal-kapat", close);
+      port = null;
+    }
+  }
+
+  // The page side hands over its element once. Whichever of the two scripts runs second
+  // completes the hand-over: the engine does not promise an order between worlds.
+  function connect(event) {
+    var offered = relatedTarget(event);
+    if (port !== null || !(offered instanceof Element)) {
+      return;
+    }
+    unlisten(document, "lvkanal-bagla", connect, true);
+    port = offered;
+    listen(port, "lvkanal-istek", request);
+    listen(port, "lvkanal-kapat", close);
+    dispatch(port, new Event("lvkanal-tamam"));
+  }
+
+  listen(document, "lvkanal-bagla", connect, true);
+  dispatch(document, new Event("lvkanal-hazir"));
 })();

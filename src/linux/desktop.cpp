@@ -1,5 +1,6 @@
 #include "linux/desktop.hpp"
 
+#include "core/notification_text.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/main_window.hpp"
 #include "linux/shell.hpp"
@@ -11,9 +12,26 @@
 
 namespace lv::linux_shell {
 
+namespace {
+
+// Asked at every notification: the user may change notification servers while we run.
+bool server_reads_body_markup() {
+    GList* caps = notify_get_server_caps();
+    bool markup = false;
+    for (GList* cap = caps; cap != nullptr; cap = cap->next) {
+        markup = markup || g_strcmp0(static_cast<const char*>(cap->data), "body-markup") == 0;
+    }
+    g_list_free_full(caps, g_free);
+    return markup;
+}
+
+} // namespace
+
 void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> body) {
     const std::string t(title);
-    const std::string b(body.value_or(""));
+    // Pages send text: a body that the server would read as markup must show as typed.
+    const std::string b = body && server_reads_body_markup() ? escape_body_markup(*body)
+                                                             : std::string(body.value_or(""));
     auto n = own(notify_notification_new(t.c_str(), body ? b.c_str() : nullptr, nullptr));
     notify_notification_show(n.get(), nullptr); // the user could do nothing with the error
 }

@@ -199,9 +199,15 @@ def test_plain_http_test_host_is_refused_every_command(webdriver, web, notificat
 def test_pages_outside_the_allow_list_cannot_act_while_they_load(webdriver, web, notifications,
                                                                  url_handler, host):
     # The page runs its script before the window takes it out again.
+    # It has no channel object of ours, so it tries the scheme itself as well.
     outside = web.site(host).page("/", "<title>Dış</title><script>"
+                                  "if (window.__lvKanal) {"
                                   "window.__lvKanal.invoke('lv_bildir', {baslik: 'sızma', metin: 'x'});"
-                                  "window.__lvKanal.invoke('lv_disac', {url: 'https://evil.test/sizdi'});"
+                                  "window.__lvKanal.invoke('lv_disac', {url: 'https://evil.test/sizdi'}); }"
+                                  "fetch('ipc://localhost/lv_bildir', {method: 'POST',"
+                                  " body: JSON.stringify({baslik: 'sızma', metin: 'x'})}).catch(() => 0);"
+                                  "fetch('ipc://localhost/lv_disac', {method: 'POST',"
+                                  " body: JSON.stringify({url: 'https://evil.test/sizdi'})}).catch(() => 0);"
                                   "fetch('/bitti', {method: 'POST'});</script>")
     outside.page("/bitti", "")
     page = webdriver.start()

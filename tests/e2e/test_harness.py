@@ -160,6 +160,26 @@ def test_libnotify_reaches_the_notification_fake(notifications, environment):
 
     note = notifications.wait("Başlık")[0]
     assert (note.app_name, note.body) == ("deneme", "Gövde <b>metin</b>")
+    assert note.shown == "Gövde <b>metin</b>"
+
+
+@pytest.mark.parametrize("body, shown", [
+    ("Gövde <b>metin</b>", "Gövde metin"),
+    ("a &amp; b &lt;c&gt;", "a & b <c>"),
+    ("a & b", None),
+])
+def test_notification_fake_reads_markup_when_it_advertises_it(notifications, environment, body,
+                                                              shown):
+    notifications.advertise("body-markup")
+    script = ("import sys, gi; gi.require_version('Notify', '0.7'); from gi.repository import Notify;"
+              "Notify.init('deneme'); print('body-markup' in Notify.get_server_caps());"
+              "Notify.Notification.new('İşaretli', sys.argv[1]).show()")
+    run = subprocess.run(["/usr/bin/python3", "-c", script, body], env=environment, check=True,
+                         timeout=20, capture_output=True, text=True)
+
+    note = notifications.wait("İşaretli")[0]
+    assert run.stdout.strip() == "True"
+    assert (note.body, note.markup, note.shown) == (body, True, shown)
 
 
 def test_gio_hands_addresses_to_the_recording_url_handler(url_handler, environment):

@@ -71,12 +71,23 @@ def test_redirect_to_a_foreign_host_returns_to_the_last_admitted_page(webdriver,
     assert page.wait_for_script(f"location.href === {START_PAGE + '?degistir=1'!r}")
 
 
-def test_first_page_holds_the_settings_object(webdriver):
+def test_first_page_gets_the_bridge_built_from_the_settings_object(webdriver):
     page = webdriver.start()
     page.wait_for_script(f"location.href === {START_PAGE!r}")
 
-    assert json.loads(page.execute("return JSON.stringify(window.__lvAyar)")) == AYAR
-    assert page.execute("return typeof window.__lvKanal.invoke") == "function"
+    # The settings object stays inside the bridge; what it says shows through the bridge.
+    seen = json.loads(page.execute("""return JSON.stringify({
+        ayar: typeof window.__lvAyar,
+        serverUrl: Capacitor.getServerUrl(),
+        classes: document.documentElement.className.split(' ').filter(c => c.startsWith('lvk-')),
+        invoke: typeof window.__lvKanal.invoke})"""))
+    info = page.execute_async("""const done = arguments[0];
+        Capacitor.nativePromise('App', 'getInfo').then(i => done([i.version, i.build]));""")
+
+    assert seen == {"ayar": "undefined", "serverUrl": AYAR["yerelKok"],
+                    "classes": ["lvk-masaustu", "lvk-masaustu-" + AYAR["isletim"]],
+                    "invoke": "function"}
+    assert info == [AYAR["surum"], AYAR["derleme"]]
 
 
 def test_window_keeps_its_minimum_size(webdriver):

@@ -74,13 +74,11 @@ def test_quit_entry_ends_the_program_without_a_notice(shell, tray, notifications
     assert notifications.all == []
 
 
-# What the page received through the bridge's hook; the test page stands in for the bridge.
+# What the page received through the bridge's hook, as a company page listens for it.
 RECORD_EVENTS = """
 window.__lvGelen = [];
-window.__lvOlay = function (plugin, event, data) {
-  window.__lvGelen.push([plugin, event, JSON.stringify(data)]);
-};
-return typeof window.__lvOlay === "function";
+return window.Capacitor.nativeCallback("App", "addListener", {eventName: "appUrlOpen"},
+  data => window.__lvGelen.push(["App", "appUrlOpen", JSON.stringify(data)])) === "lv-1";
 """
 
 

@@ -1,4 +1,9 @@
-"""A desktop notification server (org.freedesktop.Notifications) that records every Notify."""
+"""A desktop notification server (org.freedesktop.Notifications) that records every Notify.
+
+Like real servers it may advertise "body-markup"; it then reads each body as the
+notification specification's markup (a subset of Pango's), and `shown` is the text a user
+would see.
+"""
 
 from __future__ import annotations
 
@@ -6,7 +11,10 @@ import itertools
 import threading
 from dataclasses import dataclass, field
 
-from gi.repository import GLib
+import gi
+
+gi.require_version("Pango", "1.0")
+from gi.repository import GLib, Pango  # noqa: E402
 
 from .bus import PrivateBus
 from .waiting import Recorder
@@ -45,6 +53,18 @@ class Notification:
     actions: tuple = ()
     hints: dict = field(default_factory=dict)
     expire_timeout: int = -1
+    markup: bool = False        # the server advertised body-markup when this arrived
+
+    @property
+    def shown(self) -> str | None:
+        """The body as the user sees it; None when a markup server could not read it."""
+        if not self.markup:
+            return self.body
+        try:
+            _ok, _attributes, text, _accel = Pango.parse_markup(self.body, -1, "\0")
+        except GLib.Error:
+            return None
+        return text
 
 
 class NotificationServer:
@@ -52,6 +72,7 @@ class NotificationServer:
         self._bus = bus
         self._ids = itertools.count(1)
         self._lock = threading.Lock()
+        self._capabilities = ["body", "actions", "persistence"]
         self.received = Recorder()
         self.closed = Recorder()  # ids the client asked to close
         bus.export(PATH, _XML, self._on_call)
@@ -62,8 +83,9 @@ class NotificationServer:
             app_name, replaces_id, icon, title, body, actions, hints, expire = args
             with self._lock:
                 new_id = replaces_id or next(self._ids)
+                markup = "body-markup" in self._capabilities
             self.received.append(Notification(new_id, app_name, title, body, icon, replaces_id,
-                                              tuple(actions), dict(hints), expire))
+                                              tuple(actions), dict(hints), expire, markup))
             return GLib.Variant("(u)", (new_id,))
         if method == "CloseNotification":
             (note_id,) = args
@@ -71,10 +93,16 @@ class NotificationServer:
             self._bus.emit(PATH, NAME, "NotificationClosed", GLib.Variant("(uu)", (note_id, 3)))
             return None
         if method == "GetCapabilities":
-            return GLib.Variant("(as)", (["body", "actions", "persistence"],))
+            with self._lock:
+                return GLib.Variant("(as)", (list(self._capabilities),))
         if method == "GetServerInformation":
             return GLib.Variant("(ssss)", ("lumiveta-e2e", "Lumiveta tests", "1.0", "1.2"))
         raise ValueError(method)
+
+    def advertise(self, capability: str) -> None:
+        """From now on the server also advertises `capability` (for example body-markup)."""
+        with self._lock:
+            self._capabilities.append(capability)
 
     def wait(self, title: str | None = None, count: int = 1, timeout: float = 10.0) -> list[Notification]:
         """Waits for `count` notifications (with that title, if given) and returns them."""

@@ -1,0 +1,11 @@
+// Right after the bridge, still before any page script: the page keeps the command
+// channel's object only when the bridge installed itself. Every other page ends up with
+// nothing of ours, and the channel's own world stops listening.
+(function () {
+  "use strict";
+  var settle = window.__lvKanalSon;
+  delete window.__lvKanalSon;
+  if (typeof settle !== "function") return;
+  var bridge = window.Capacitor;
+  settle(Boolean(bridge && bridge.lvMasaustu === true));
+})();

@@ -1,0 +1,633 @@
+// The bridge under a controlled clock: installation, the Capacitor object, the commands
+// it sends, the notification polling's timing, and what bad input from a company server
+// or a hostile page can and cannot do.
+import { describe, test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { page, outcome, plain, settle, JETON, SON, TOKEN, START } from "./harness.mjs";
+
+const COMPANY = "https://acme.kelmar.example/panel";
+const LOCAL = "lvapp://localhost/index.html";
+const POLL_URL = "https://acme.kelmar.example/wp-json/lvk/v1/masaustu-bildirim";
+const json = (value, status = 200) => () => ({ status, body: JSON.stringify(value) });
+
+// Nothing may escape from the bridge into the page: no uncaught error, no unhandled rejection.
+const escaped = [];
+const record = (e) => escaped.push(e);
+before(() => {
+  process.on("unhandledRejection", record);
+  process.on("uncaughtException", record);
+});
+after(() => {
+  process.off("unhandledRejection", record);
+  process.off("uncaughtException", record);
+  assert.deepEqual(escaped, [], "errors escaped from the bridge");
+});
+
+describe("installation", () => {
+  const cases = [
+    // [address, test hosts, installed]
+    [LOCAL, [], true],
+    ["https://kelmar.example/", [], true],
+    ["https://acme.kelmar.example/a", [], true],
+    ["https://ACME.Kelmar.Example/a", [], true],
+    ["https://lumiveta.example/", [], true],
+    ["https://merkez.lumiveta.example/", [], true],
+    ["https://acme.lumiveta-cloud.example/", [], true],
+    ["https://lumiveta-cloud.example/", [], false],
+    ["https://kelmar.example:8443/", [], false],
+    ["https://kelmar.example:8443/", ["kelmar.example:8443"], true],
+    ["http://kelmar.example/", [], false],
+    ["http://acme.kelmar.example/", [], false],
+    ["http://dev.test:8080/", ["dev.test:8080"], true],
+    ["http://dev.test:8080/", ["DEV.TEST:8080"], false],
+    ["http://dev.test:8080/", ["dev.test"], false],
+    ["https://evil.test/", [], false],
+    ["https://kelmar.example.evil.test/", [], false],
+    ["https://evilkelmar.example/", [], false],
+    ["https://.kelmar.example/", [], false],
+    ["lvapp://otherhost/index.html", [], false],
+    ["file:///home/x/index.html", [], false],
+  ];
+  for (const [href, deneme, installed] of cases) {
+    test(`${href} with test hosts ${JSON.stringify(deneme)}: ${installed ? "bridge" : "nothing"}`, async () => {
+      const p = page(href, { ayar: { deneme }, storage: { [JETON]: TOKEN } });
+      await p.clock.advance(10_000);
+      if (installed) {
+        assert.equal(p.Capacitor.lvMasaustu, true);
+        assert.equal(typeof p.win.__lvOlay, "function");
+        assert.equal(p.win.WEBVIEW_SERVER_URL, "lvapp://localhost");
+        assert.deepEqual(p.classes, ["lvk-masaustu", "lvk-masaustu-linux"]);
+        assert.deepEqual(p.added, ["focus"]);
+      } else {
+        for (const name of ["Capacitor", "__lvOlay", "WEBVIEW_SERVER_URL"]) {
+          assert.equal(name in p.win, false, name);
+        }
+        assert.deepEqual(p.classes, []);
+        assert.deepEqual(p.added, []);
+        assert.deepEqual(p.requests, []);
+      }
+    });
+  }
+
+  test("test hosts that are not an array count as none", () => {
+    const p = page("http://dev.test:8080/", { ayar: { deneme: "dev.test:8080" } });
+    assert.equal("Capacitor" in p.win, false);
+  });
+
+  test("a second evaluation changes nothing", async () => {
+    const p = page(COMPANY, { storage: { [JETON]: TOKEN } });
+    const first = p.Capacitor;
+    p.run();
+    assert.equal(p.Capacitor, first);
+    assert.deepEqual(p.added, ["focus"]);
+    await p.clock.advance(3000);
+    assert.equal(p.requests.length, 1);
+    assert.deepEqual(p.clock.pending(), [60000]);
+  });
+
+  test("an earlier Capacitor without our mark is replaced", () => {
+    const p = page(COMPANY, { before: "window.Capacitor = { lvMasaustu: false, sahte: 1 };" });
+    assert.equal(p.Capacitor.lvMasaustu, true);
+    assert.equal("sahte" in p.Capacitor, false);
+  });
+
+  test("a document without its element gets no classes and the bridge all the same", () => {
+    const p = page(LOCAL, { noDocumentElement: true });
+    assert.equal(p.Capacitor.getPlatform(), "masaustu");
+  });
+});
+
+describe("the Capacitor object", () => {
+  test("has exactly its members, in order, and the plugin headers", () => {
+    const p = page(LOCAL);
+    assert.deepEqual(Object.keys(p.Capacitor), [
+      "lvMasaustu",
+      "isNativePlatform",
+      "getPlatform",
+      "getServerUrl",
+      "isPluginAvailable",
+      "PluginHeaders",
+      "nativePromise",
+      "nativeCallback",
+    ]);
+    assert.equal(p.Capacitor.isNativePlatform(), true);
+    assert.equal(p.Capacitor.getPlatform(), "masaustu");
+    assert.equal(p.Capacitor.getServerUrl(), "lvapp://localhost");
+    const promise = (name) => ({ name, rtype: "promise" });
+    assert.deepEqual(plain(p.Capacitor.PluginHeaders), [
+      { name: "App", methods: ["getInfo", "getLaunchUrl", "getState"].map(promise) },
+      { name: "Browser", methods: ["open", "close"].map(promise) },
+      {
+        name: "PushNotifications",
+        methods: [
+          "checkPermissions",
+          "requestPermissions",
+          "register",
+          "unregister",
+          "removeAllDeliveredNotifications",
+          "getDeliveredNotifications",
+        ].map(promise),
+      },
+    ]);
+  });
+
+  test("isPluginAvailable knows only the three plugins", () => {
+    const p = page(LOCAL);
+    const answers = ["App", "Browser", "PushNotifications", "Preferences", "toString", "__proto__", "", undefined].map(
+      (name) => p.Capacitor.isPluginAvailable(name)
+    );
+    assert.deepEqual(answers, [true, true, true, false, false, false, false, false]);
+  });
+
+  test("nativePromise rejects what the table lacks with UNIMPLEMENTED", async () => {
+    const p = page(LOCAL);
+    const cases = [
+      ["App", "addListener", "App.addListener masaüstünde yok."],
+      ["Preferences", "get", "Preferences.get masaüstünde yok."],
+      ["App", "toString", "App.toString masaüstünde yok."],
+      ["App", "constructor", "App.constructor masaüstünde yok."],
+      ["Browser", "getInfo", "Browser.getInfo masaüstünde yok."],
+      [undefined, undefined, "undefined.undefined masaüstünde yok."],
+    ];
+    for (const [plugin, method, message] of cases) {
+      assert.deepEqual(await outcome(p.call(plugin, method)), { error: { message, code: "UNIMPLEMENTED" } });
+    }
+    const symbol = await outcome(p.call(Symbol("x"), "y"));
+    assert.ok(symbol.error, "a symbol for a name rejects instead of throwing");
+  });
+
+  test("nativeCallback registers listeners and numbers them per page", () => {
+    const p = page(LOCAL);
+    const fn = () => {};
+    const ids = [
+      p.Capacitor.nativeCallback("App", "addListener", { eventName: "appUrlOpen" }, fn),
+      p.Capacitor.nativeCallback("PushNotifications", "addListener", { eventName: "registration" }, fn),
+      p.Capacitor.nativeCallback("App", "removeListener", { eventName: "appUrlOpen" }, fn),
+      p.Capacitor.nativeCallback("App", "addListener", { eventName: "appUrlOpen" }, "not a function"),
+      p.Capacitor.nativeCallback("Preferences", "addListener", { eventName: "x" }, fn),
+      p.Capacitor.nativeCallback("App", "addListener", undefined, fn),
+      p.Capacitor.nativeCallback("App", "addListener", { eventName: { toString: 5 } }, fn),
+    ];
+    assert.deepEqual(ids, ["lv-1", "lv-2", "", "", "", "lv-3", ""]);
+    assert.equal(page(LOCAL).Capacitor.nativeCallback("App", "addListener", {}, fn), "lv-1");
+  });
+
+  test("__lvOlay calls the listeners in order with the same data; a throwing one is skipped", () => {
+    const p = page(COMPANY);
+    const seen = [];
+    const add = (event, fn) => p.Capacitor.nativeCallback("App", "addListener", { eventName: event }, fn);
+    add("appUrlOpen", (d) => seen.push(["a", d]));
+    add("appUrlOpen", () => {
+      add("appUrlOpen", () => seen.push(["added during the emission"]));
+      throw new Error("listener fault");
+    });
+    add("appUrlOpen", (d) => seen.push(["c", d]));
+    add("other", () => seen.push(["other"]));
+    const data = { url: "lumiveta://kisayol/mesai" };
+
+    p.win.__lvOlay("App", "appUrlOpen", data);
+    p.win.__lvOlay("App", "nobody", data);
+    p.win.__lvOlay({ toString: () => "App" }, { toString: () => "other" }, null);
+
+    assert.deepEqual(seen.map((s) => s[0]), ["a", "c", "other"]);
+    assert.equal(seen[0][1], data);
+    assert.equal(seen[1][1], data);
+  });
+
+  test("__lvOlay can be neither replaced nor deleted", () => {
+    const p = page(COMPANY);
+    const hook = p.win.__lvOlay;
+    const descriptor = Object.getOwnPropertyDescriptor(p.win, "__lvOlay");
+    assert.deepEqual(
+      [descriptor.writable, descriptor.configurable, descriptor.enumerable],
+      [false, false, false]
+    );
+    assert.throws(() => p.eval("'use strict'; window.__lvOlay = function () {};"), /read.only|Cannot assign/);
+    assert.throws(() => p.eval("'use strict'; delete window.__lvOlay;"), /delete|configurable/);
+    assert.equal(p.win.__lvOlay, hook);
+  });
+});
+
+describe("plugins and their commands", () => {
+  const cases = [
+    // [plugin, method, options, answers, expected outcome, expected commands]
+    ["App", "getInfo", undefined, {}, { ok: { name: "Lumiveta", id: "com.kelmar.lumiveta", version: "1.0.0", build: "1.0.0" } }, []],
+    ["App", "getLaunchUrl", undefined, {}, { ok: undefined }, [["lv_acilis_url", {}]]],
+    ["App", "getLaunchUrl", undefined, { lv_acilis_url: () => "" }, { ok: undefined }, [["lv_acilis_url", {}]]],
+    ["App", "getLaunchUrl", undefined, { lv_acilis_url: () => "lumiveta://kisayol/tara" }, { ok: { url: "lumiveta://kisayol/tara" } }, [["lv_acilis_url", {}]]],
+    ["App", "getState", undefined, {}, { ok: { isActive: true } }, []],
+    ["Browser", "open", { url: "https://example.org/" }, {}, { ok: undefined }, [["lv_disac", { url: "https://example.org/" }]]],
+    ["Browser", "open", { url: 5 }, {}, { ok: undefined }, [["lv_disac", { url: "5" }]]],
+    ["Browser", "open", {}, {}, { error: "Bu adres açılamaz." }, [["lv_disac", { url: "" }]]],
+    ["Browser", "open", null, {}, { error: "Bu adres açılamaz." }, [["lv_disac", { url: "" }]]],
+    ["Browser", "open", undefined, {}, { error: "Bu adres açılamaz." }, [["lv_disac", { url: "" }]]],
+    ["Browser", "close", undefined, {}, { ok: undefined }, []],
+    ["PushNotifications", "checkPermissions", undefined, {}, { ok: { receive: "granted" } }, [["lv_bildirim_izin", {}]]],
+    ["PushNotifications", "checkPermissions", undefined, { lv_bildirim_izin: () => "" }, { ok: { receive: "prompt" } }, [["lv_bildirim_izin", {}]]],
+    ["PushNotifications", "requestPermissions", undefined, {}, { ok: { receive: "granted" } }, [["lv_bildirim_izin_iste", {}]]],
+    ["PushNotifications", "requestPermissions", undefined, { lv_bildirim_izin_iste: () => null }, { ok: { receive: "denied" } }, [["lv_bildirim_izin_iste", {}]]],
+    ["PushNotifications", "removeAllDeliveredNotifications", undefined, {}, { ok: undefined }, []],
+    ["PushNotifications", "getDeliveredNotifications", undefined, {}, { ok: { notifications: [] } }, []],
+  ];
+  for (const [plugin, method, ops, answers, expected, commands] of cases) {
+    test(`${plugin}.${method}(${JSON.stringify(ops)}) with ${Object.keys(answers).join(",") || "the usual answers"}`, async () => {
+      const p = page(COMPANY, { answers });
+      assert.deepEqual(await outcome(p.call(plugin, method, ops)), expected);
+      assert.deepEqual(p.commands, commands);
+    });
+  }
+
+  test("getState follows the page's visibility", async () => {
+    const p = page(COMPANY, { visibilityState: "hidden" });
+    assert.deepEqual(await outcome(p.call("App", "getState")), { ok: { isActive: false } });
+  });
+
+  test("without a channel every command rejects and the rest still works", async () => {
+    for (const channel of [false, Object.freeze({}), Object.freeze({ invoke: "no" })]) {
+      const p = page(COMPANY, { channel });
+      for (const [plugin, method] of [["App", "getLaunchUrl"], ["Browser", "open"], ["PushNotifications", "checkPermissions"]]) {
+        assert.deepEqual(await outcome(p.call(plugin, method, { url: "https://example.org/" })), {
+          error: { message: "Köprü hazır değil.", code: undefined },
+        });
+      }
+      assert.equal((await outcome(p.call("App", "getInfo"))).ok.name, "Lumiveta");
+    }
+  });
+
+  test("a channel that throws at once gives a rejection with that error", async () => {
+    const fault = new Error("kanal bozuk");
+    const p = page(COMPANY, { channel: { invoke() { throw fault; } } });
+    await assert.rejects(p.call("App", "getLaunchUrl"), (e) => e === fault);
+  });
+
+  test("the channel is read once, at installation", async () => {
+    const p = page(COMPANY);
+    p.win.__lvKanal = { invoke: () => Promise.resolve("sahte") };
+    assert.deepEqual(await outcome(p.call("App", "getLaunchUrl")), { ok: undefined });
+    assert.deepEqual(p.commands, [["lv_acilis_url", {}]]);
+  });
+});
+
+describe("the notification token", () => {
+  test("register resolves first, then fires registration with a new 64-character token", async () => {
+    const p = page(LOCAL);
+    const order = [];
+    const promise = p.call("PushNotifications", "register").then(() => order.push("resolved"));
+    p.Capacitor.nativeCallback("PushNotifications", "addListener", { eventName: "registration" }, (d) =>
+      order.push(d.value)
+    );
+    await settle();
+    assert.deepEqual(order, ["resolved"]);
+    await p.clock.advance(0);
+    await promise;
+    const token = p.storage.items.get(JETON);
+    assert.match(token, /^[0-9a-f]{64}$/);
+    assert.deepEqual(order, ["resolved", token]);
+  });
+
+  test("register keeps a valid token and replaces anything else", async () => {
+    for (const [stored, kept] of [
+      [TOKEN, true],
+      [TOKEN.toUpperCase(), false],
+      [TOKEN.slice(1), false],
+      [TOKEN + "0", false],
+      ["x".repeat(64), false],
+    ]) {
+      const p = page(LOCAL, { storage: { [JETON]: stored } });
+      await p.call("PushNotifications", "register");
+      const now = p.storage.items.get(JETON);
+      assert.equal(now === stored, kept, stored);
+      assert.match(now, /^[0-9a-f]{64}$/);
+    }
+  });
+
+  test("two pages of two origins get different tokens", async () => {
+    const a = page("https://a.kelmar.example/");
+    const b = page("https://b.kelmar.example/");
+    await a.call("PushNotifications", "register");
+    await b.call("PushNotifications", "register");
+    assert.notEqual(a.storage.items.get(JETON), b.storage.items.get(JETON));
+  });
+
+  test("with storage off, register still emits a token, and nothing polls", async () => {
+    for (const brokenStorage of [true, "getter"]) {
+      const p = page(COMPANY, { brokenStorage });
+      let value = null;
+      p.Capacitor.nativeCallback("PushNotifications", "addListener", { eventName: "registration" }, (d) => (value = d.value));
+      assert.deepEqual(await outcome(p.call("PushNotifications", "register")), { ok: undefined });
+      await p.clock.advance(120_000);
+      assert.match(value, /^[0-9a-f]{64}$/);
+      assert.deepEqual(p.requests, []);
+    }
+  });
+
+  test("without a random source register rejects", async () => {
+    const p = page(COMPANY, { noCrypto: true });
+    assert.deepEqual(await outcome(p.call("PushNotifications", "register")), {
+      error: { message: "Bildirim jetonu üretilemedi.", code: undefined },
+    });
+    await p.clock.advance(10_000);
+    assert.deepEqual(p.requests, []);
+  });
+});
+
+// Timing: each case starts a page, then acts at given times, and lists when requests went out.
+describe("polling times", () => {
+  // Times (ms after the page loaded) at which requests were sent within `span`.
+  async function times(p, span, steps = {}) {
+    const sent = [];
+    let seen = 0;
+    const marks = Object.keys(steps).map(Number).sort((a, b) => a - b);
+    let at = 0;
+    const note = () => {
+      while (seen < p.requests.length) {
+        sent.push(p.clock.now - START);
+        seen++;
+      }
+    };
+    for (const mark of [...marks, span]) {
+      while (at < mark) {
+        const step = Math.min(250, mark - at);
+        await p.clock.advance(step);
+        at += step;
+        note();
+      }
+      if (steps[mark]) {
+        await steps[mark](p);
+        await settle();
+        note();
+      }
+    }
+    return sent;
+  }
+  const focus = (p) => p.focus();
+  const register = (p) => p.call("PushNotifications", "register");
+  const unregister = (p) => p.call("PushNotifications", "unregister");
+
+  const cases = [
+    // [name, page options, steps, span, expected request times]
+    ["a stored token polls 3 s after load, then every 60 s", { storage: { [JETON]: TOKEN } }, {}, 130_000, [3000, 63000, 123000]],
+    ["no token: no poll at load and none on focus", {}, { 1000: focus, 5000: focus }, 70_000, []],
+    ["register makes the token and polls 3 s later", {}, { 1000: register }, 10_000, [4000]],
+    ["a poll of this company 5 s before load holds the first one back", { storage: { [JETON]: TOKEN, [SON]: String(START - 5000) } }, {}, 20_000, [15250]],
+    ["a poll 14 s before load holds the first one back to 20.25 s after it", { storage: { [JETON]: TOKEN, [SON]: String(START - 14_000) } }, {}, 20_000, [6250]],
+    ["a poll exactly 20 s before the first one holds nothing back", { storage: { [JETON]: TOKEN, [SON]: String(START + 3000 - 20_000) } }, {}, 4000, [3000]],
+    ["a last-poll time in the future holds nothing back", { storage: { [JETON]: TOKEN, [SON]: String(START + 600_000) } }, {}, 4000, [3000]],
+    ["a last-poll time that is not a number counts as none", { storage: { [JETON]: TOKEN, [SON]: "abc" } }, {}, 4000, [3000]],
+    ["focus plans a poll in 500 ms instead of 60 s", { storage: { [JETON]: TOKEN } }, { 30_000: focus }, 40_000, [3000, 30500]],
+    ["focus within 20 s of the last poll waits for the throttle", { storage: { [JETON]: TOKEN } }, { 10_000: focus }, 30_000, [3000, 23250]],
+    ["focus again and again still makes one poll", { storage: { [JETON]: TOKEN } }, { 30_000: focus, 30_100: focus, 30_200: focus }, 40_000, [3000, 30700]],
+    ["register twice makes one loop", {}, { 1000: register, 1500: register }, 70_000, [4500, 64500]],
+    ["unregister cancels the planned poll; focus does nothing after", { storage: { [JETON]: TOKEN } }, { 1000: unregister, 2000: focus }, 70_000, []],
+    ["register after unregister starts again", { storage: { [JETON]: TOKEN } }, { 1000: unregister, 2000: register }, 6000, [5000]],
+    ["the token removed elsewhere: the next poll stops silently", { storage: { [JETON]: TOKEN } }, { 10_000: (p) => p.storage.items.delete(JETON) }, 130_000, [3000]],
+    ["the local page never polls", {}, { 1000: register, 5000: focus }, 70_000, []],
+  ];
+  for (const [name, options, steps, span, expected] of cases) {
+    test(name, async () => {
+      const href = name.startsWith("the local page") ? LOCAL : COMPANY;
+      const p = page(href, { server: json({}), ...options });
+      assert.deepEqual(await times(p, span, steps), expected);
+      assert.ok(p.clock.pending().length <= 1, "never more than one poll timer");
+    });
+  }
+
+  const intervals = [
+    // [aralik in the answer, delay to the next poll]
+    [5, 30_000],
+    [1000, 600_000],
+    ["120", 120_000],
+    [undefined, 60_000],
+    [0, 60_000],
+    ["abc", 60_000],
+    [1e9, 600_000],
+    ["1e9", 30_000],
+    [-5, 30_000],
+    ["NaN", 60_000],
+    [null, 60_000],
+    [[90], 90_000],
+    [45.9, 45_000],
+  ];
+  for (const [aralik, delay] of intervals) {
+    test(`aralik ${JSON.stringify(aralik)} sets the next poll ${delay} ms later`, async () => {
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json({ aralik }) });
+      await p.clock.advance(3000);
+      assert.equal(p.requests.length, 1);
+      assert.deepEqual(p.clock.pending(), [delay]);
+    });
+  }
+
+  test("a server's interval holds until it sets another; a bad answer keeps it", async () => {
+    const answers = [{ aralik: 120 }, {}, "not json", { aralik: "x" }, { aralik: 40 }];
+    const p = page(COMPANY, {
+      storage: { [JETON]: TOKEN },
+      server: (_request, n) => ({ status: 200, body: typeof answers[n - 1] === "string" ? answers[n - 1] : JSON.stringify(answers[n - 1] || {}) }),
+    });
+    assert.deepEqual(await times(p, 3000 + 4 * 120_000 + 1000), [3000, 123000, 243000, 363000, 483000]);
+    assert.deepEqual(p.clock.pending(), [40_000 - 1000]);
+  });
+
+  const statuses = [
+    // [server outcome, polling goes on]
+    [{ status: 404, body: "{}" }, false],
+    [{ status: 404, body: JSON.stringify({ bildirimler: [{ baslik: "x" }] }) }, false],
+    [{ status: 500, body: "{}" }, true],
+    [{ status: 302, body: "" }, true],
+    [{ status: 200, body: "<html>" }, true],
+    ["drop", true],
+  ];
+  for (const [answer, goesOn] of statuses) {
+    test(`an answer ${JSON.stringify(answer)} ${goesOn ? "keeps the interval" : "stops polling on the page"}`, async () => {
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: () => answer });
+      await p.clock.advance(3000);
+      assert.deepEqual(p.clock.pending(), goesOn ? [60_000] : []);
+      p.focus();
+      await p.clock.advance(120_000);
+      assert.equal(p.requests.length, goesOn ? 3 : 1);
+      assert.deepEqual(p.notifications(), []);
+      assert.equal(p.storage.items.get(JETON), TOKEN);
+    });
+  }
+
+  test("after a 404 the next page of the company polls once more", async () => {
+    const first = page(COMPANY, { storage: { [JETON]: TOKEN }, server: () => ({ status: 404, body: "" }) });
+    await first.clock.advance(3000);
+    const again = page(COMPANY, { storage: { [JETON]: TOKEN } });
+    await again.clock.advance(3000);
+    assert.equal(again.requests.length, 1);
+  });
+
+  test("a slow answer: timers that fire meanwhile send nothing, and one loop goes on", async () => {
+    const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: () => "hold" });
+    await p.clock.advance(3000);
+    assert.equal(p.requests.length, 1);
+    p.focus();
+    await p.clock.advance(25_000);
+    p.focus();
+    await p.clock.advance(600_000);
+    assert.equal(p.requests.length, 1, "one request in flight at a time");
+    assert.deepEqual(p.clock.pending(), []);
+    p.held[0](200, JSON.stringify({ aralik: 30 }));
+    await settle();
+    assert.deepEqual(p.clock.pending(), [30_000]);
+  });
+
+  test("unregister during a request: what arrives is shown, and nothing more is planned", async () => {
+    const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: () => "hold" });
+    await p.clock.advance(3000);
+    await unregister(p);
+    assert.equal(p.storage.items.has(JETON), false);
+    p.held[0](200, JSON.stringify({ bildirimler: [{ baslik: "son haber", metin: "x" }] }));
+    await settle();
+    assert.deepEqual(p.notifications(), [{ baslik: "son haber", metin: "x" }]);
+    p.focus();
+    await p.clock.advance(700_000);
+    assert.deepEqual(p.clock.pending(), []);
+    assert.equal(p.requests.length, 1);
+  });
+
+  test("the last-poll time is stored before the request is answered", async () => {
+    const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: () => "hold" });
+    await p.clock.advance(3000);
+    assert.equal(p.storage.items.get(SON), String(START + 3000));
+  });
+});
+
+describe("the request", () => {
+  test("is exactly the POST with the token and nothing else", async () => {
+    const p = page(COMPANY, { storage: { [JETON]: TOKEN } });
+    await p.clock.advance(3000);
+    assert.deepEqual(p.requests, [
+      {
+        url: POLL_URL,
+        init: {
+          method: "POST",
+          headers: { "Content-Type": "application/json" },
+          body: JSON.stringify({ jeton: TOKEN }),
+          credentials: "omit",
+          cache: "no-store",
+        },
+      },
+    ]);
+  });
+
+  const roots = [
+    // [script defining the page's globals, expected address]
+    ["", POLL_URL],
+    ["window.LVKU = {api: '/ozel/api/'};", "https://acme.kelmar.example/ozel/api/masaustu-bildirim"],
+    ["window.LVKU = {api: 'https://acme.kelmar.example/v2/'};", "https://acme.kelmar.example/v2/masaustu-bildirim"],
+    ["window.LVKU = {api: 'https://evil.test/api/'};", POLL_URL],
+    ["window.LVKU = {api: 'http://acme.kelmar.example/api/'};", POLL_URL],
+    ["window.LVKU = {}; window.LVKB = {api: '/b/'};", POLL_URL],
+    ["window.LVKU = 0; window.LVKB = {api: '/b/'};", "https://acme.kelmar.example/b/masaustu-bildirim"],
+    ["window.LVKG = {api: '/g/'};", "https://acme.kelmar.example/g/masaustu-bildirim"],
+    ["window.LVKU = {api: 5};", POLL_URL],
+    ["window.LVKU = {api: 'http://[::1'};", POLL_URL],
+    ["Object.defineProperty(window, 'LVKU', {get() { throw new Error('x'); }});", POLL_URL],
+  ];
+  for (const [script, url] of roots) {
+    test(`API root with ${script || "no page globals"}`, async () => {
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN } });
+      p.eval(script); // after installation: the root is worked out at every poll
+      await p.clock.advance(3000);
+      assert.deepEqual(p.requests.map((r) => r.url), [url]);
+    });
+  }
+});
+
+describe("showing what arrives", () => {
+  const long = "ş".repeat(10_000);
+  const cases = [
+    // [bildirimler, notifications sent, sayi]
+    [[1, 2, 3, 4, 5, 6, 7].map((n) => ({ baslik: `b${n}`, metin: `m${n}` })), [3, 4, 5, 6, 7].map((n) => ({ baslik: `b${n}`, metin: `m${n}` })), 7],
+    [[{ baslik: "", metin: "gövde" }], [{ baslik: "Lumiveta", metin: "gövde" }], 1],
+    [[{ baslik: " \u0000\t", metin: "\u001f" }, { baslik: "x" }], [{ baslik: "x", metin: "" }], 2],
+    [[{ baslik: "a".repeat(150), metin: "b".repeat(400) }], [{ baslik: "a".repeat(120), metin: "b".repeat(300) }], 1],
+    [[{ baslik: "satır\nbir", metin: "iki\r\nüç\u007f" }], [{ baslik: "satır bir", metin: "iki  üç" }], 1],
+    [[{ baslik: long, metin: long }], [{ baslik: "ş".repeat(120), metin: "ş".repeat(300) }], 1],
+    [[null, 5, "metin", [1, 2], true, {}, { metin: "tek" }], [{ baslik: "Lumiveta", metin: "tek" }], 7],
+    [[{ baslik: 42, metin: ["a", "b"] }], [{ baslik: "42", metin: "a,b" }], 1],
+    [[{ baslik: { toString: 5 }, metin: "m" }], [{ baslik: "Lumiveta", metin: "m" }], 1],
+    [[{ baslik: "<b>x</b> & y", metin: "<i>z</i>" }], [{ baslik: "<b>x</b> & y", metin: "<i>z</i>" }], 1],
+    [Array.from({ length: 5000 }, (_, i) => ({ baslik: `t${i}` })), [4995, 4996, 4997, 4998, 4999].map((i) => ({ baslik: `t${i}`, metin: "" })), 5000],
+  ];
+  for (const [list, shown, sayi] of cases) {
+    test(`${JSON.stringify(list).slice(0, 80)}`, async () => {
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json({ bildirimler: list }) });
+      await p.clock.advance(3000);
+      assert.deepEqual(p.notifications(), shown);
+      assert.deepEqual(p.events, [{ sayi }]);
+    });
+  }
+
+  const notLists = [{ bildirimler: {} }, { bildirimler: "abc" }, { bildirimler: null }, { bildirimler: [] }, [], null, 5, "x"];
+  for (const body of notLists) {
+    test(`an answer ${JSON.stringify(body)} shows nothing and sends no event`, async () => {
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json(body) });
+      await p.clock.advance(3000);
+      assert.deepEqual(p.notifications(), []);
+      assert.deepEqual(p.events, []);
+      assert.deepEqual(p.clock.pending(), [60_000]);
+    });
+  }
+
+  test("a 10 MB answer shows its last five items", async () => {
+    const big = Array.from({ length: 40_000 }, (_, i) => ({ baslik: `başlık ${i}`, metin: "x".repeat(250) }));
+    const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json({ bildirimler: big }) });
+    await p.clock.advance(3000);
+    assert.ok(JSON.stringify({ bildirimler: big }).length > 10_000_000);
+    assert.deepEqual(p.notifications().map((n) => n.baslik), [39995, 39996, 39997, 39998, 39999].map((i) => `başlık ${i}`));
+  });
+
+  test("refused notifications and an event that cannot be made change nothing", async () => {
+    const p = page(COMPANY, {
+      before: "window.CustomEvent = function () { throw new Error('no events here'); };",
+      storage: { [JETON]: TOKEN },
+      answers: { lv_bildir: () => Promise.reject("Boş bildirim.") },
+      server: json({ bildirimler: [{ baslik: "a" }, { baslik: "b" }], aralik: 45 }),
+    });
+    await p.clock.advance(3000);
+    assert.deepEqual(p.notifications().map((n) => n.baslik), ["a", "b"]);
+    assert.deepEqual(p.clock.pending(), [45_000]);
+    assert.deepEqual(p.events, []);
+  });
+});
+
+describe("a page that replaces things after load", () => {
+  const tamper = `
+    window.fetch = function () { window.__sahteFetch = true; return Promise.resolve(new Response('{"bildirimler":[{"baslik":"sahte"}]}')); };
+    JSON.parse = function () { return { bildirimler: [{ baslik: "sahte" }] }; };
+    JSON.stringify = function () { return '{"sahte":1}'; };
+    Promise = function () { throw new Error("sahte Promise"); };
+    window.Capacitor = { sahte: true };
+    window.Response.prototype.text = function () { return Promise.resolve('{"bildirimler":[{"baslik":"sahte"}]}'); };
+    String.prototype.trim = function () { return "sahte"; };
+    String.prototype.slice = function () { return "sahte"; };
+    Array.isArray = function () { return false; };
+    Date.now = function () { return 0; };
+    parseInt = function () { return 1; };
+    window.setTimeout = function () { return 0; };
+    window.__lvKanal = { invoke: function () { window.__sahteKanal = true; } };
+  `;
+
+  test("changes nothing that the bridge fetches or sends to the shell", async () => {
+    const p = page(COMPANY, {
+      storage: { [JETON]: TOKEN },
+      server: json({ bildirimler: [{ baslik: " gerçek ", metin: "metin" }], aralik: 120 }),
+    });
+    const hook = p.win.__lvOlay;
+    const realText = p.win.Response.prototype.text;
+    try {
+      p.eval(tamper);
+      await p.clock.advance(3000);
+      assert.deepEqual(p.requests.map((r) => r.init.body), [JSON.stringify({ jeton: TOKEN })]);
+      assert.deepEqual(p.notifications(), [{ baslik: "gerçek", metin: "metin" }]);
+      assert.deepEqual(p.clock.pending(), [120_000]);
+      assert.equal(p.win.__sahteFetch, undefined);
+      assert.equal(p.win.__sahteKanal, undefined);
+      assert.equal(p.win.__lvOlay, hook);
+    } finally {
+      p.win.Response.prototype.text = realText;
+    }
+  });
+});
