@@ -8,6 +8,16 @@ set(LV_PAGE_DIR ${CMAKE_SOURCE_DIR}/mobil/www)
 set(LV_PAGE_FILES index.html baslat.js baslat.css)
 set(LV_START_SCRIPT baslat.js)
 list(TRANSFORM LV_PAGE_FILES PREPEND ${LV_PAGE_DIR}/ OUTPUT_VARIABLE LV_PAGE_PATHS)
+# The page as served: the build-time values filled in. The script tests load it from here,
+# and the content policy's hash is taken of it.
+set(LV_SERVED_PAGE_DIR ${LV_GEN_DIR}/www)
+list(TRANSFORM LV_PAGE_FILES PREPEND ${LV_SERVED_PAGE_DIR}/ OUTPUT_VARIABLE LV_SERVED_PAGE_PATHS)
+add_custom_command(
+  OUTPUT ${LV_SERVED_PAGE_PATHS}
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} page ${LV_SETTINGS_JSON} ${LV_PAGE_DIR}
+          ${LV_SERVED_PAGE_DIR} -- ${LV_PAGE_FILES}
+  DEPENDS ${LV_CODEGEN} ${LV_SETTINGS_JSON} ${LV_PAGE_PATHS}
+  COMMENT "Filling in the start page's build-time values")
 set(LV_BRIDGE_JS ${CMAKE_SOURCE_DIR}/src/kopru/kopru.js)
 set(LV_KOPRU_DIR ${CMAKE_SOURCE_DIR}/src/kopru)
 set(LV_CHANNEL_JS ${LV_KOPRU_DIR}/kanal.js ${LV_KOPRU_DIR}/kanal_sayfa.js
@@ -32,10 +42,10 @@ add_custom_command(
 
 add_custom_command(
   OUTPUT ${LV_GEN_DIR}/embedded_files.cpp
-  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} embed ${LV_SETTINGS_JSON} ${LV_PAGE_DIR}
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} embed ${LV_SETTINGS_JSON} ${LV_SERVED_PAGE_DIR}
           ${LV_START_SCRIPT} ${LV_BRIDGE_FILLED_JS} ${LV_KOPRU_DIR} ${LV_GEN_DIR}/embedded_files.cpp
           -- ${LV_PAGE_FILES}
-  DEPENDS ${LV_CODEGEN} ${LV_SETTINGS_JSON} ${LV_PAGE_PATHS} ${LV_BRIDGE_FILLED_JS}
+  DEPENDS ${LV_CODEGEN} ${LV_SETTINGS_JSON} ${LV_SERVED_PAGE_PATHS} ${LV_BRIDGE_FILLED_JS}
           ${LV_CHANNEL_JS}
   COMMENT "Embedding the start page and the bridge script")
 
@@ -64,6 +74,7 @@ add_custom_command(
 # Other folders compile these files: a target makes the generation run before them.
 add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp
                                        ${LV_BRIDGE_FILLED_JS}
+                                       ${LV_SERVED_PAGE_PATHS}
                                        ${LV_GEN_DIR}/embedded_files.cpp
                                        ${LV_GEN_DIR}/access_rules_table.cpp
                                        ${LV_GEN_DIR}/lumiveta/tray_image.hpp

@@ -7,6 +7,7 @@ config/build-settings.json, the start page folder, the bridge script and the tra
 import base64
 import hashlib
 import json
+import re
 import sys
 from pathlib import Path
 
@@ -106,6 +107,25 @@ def fill_bridge(src: Path, settings_json: Path, out: Path) -> None:
     write_if_changed(out, text)
 
 
+def page_fills(values: dict) -> dict:
+    """What the start page's files may name; the example texts come in with the page."""
+    return {"__LV_IZINLI__": json.dumps(izinli_patterns(values), separators=(",", ":"))}
+
+
+def fill_page(settings_json: Path, src_dir: Path, out_dir: Path, names: list) -> None:
+    """The start page as it is served: its files with the build-time values filled in."""
+    values = json.loads(settings_json.read_text(encoding="utf-8"))
+    fills = page_fills(values)
+    for name in names:
+        text = (src_dir / name).read_text(encoding="utf-8")
+        for placeholder, value in fills.items():
+            text = text.replace(placeholder, value)
+        left = re.findall(r"__LV_[A-Z_]+__", text)
+        if left:
+            sys.exit(f"{src_dir / name}: unknown placeholder {left[0]}")
+        write_if_changed(out_dir / name, text)
+
+
 # The channel's three scripts in src/kopru, by the name of their accessor in embedded.hpp.
 CHANNEL_FILES = {"channel": "kanal.js", "channel_page": "kanal_sayfa.js",
                  "channel_seal": "kanal_son.js"}
@@ -184,6 +204,8 @@ inline constexpr std::size_t {name}_png_size = {len(data)};
 def main() -> None:
     if len(sys.argv) == 4 and sys.argv[1] == "settings":
         settings(Path(sys.argv[2]), Path(sys.argv[3]))
+    elif len(sys.argv) >= 6 and sys.argv[1] == "page" and sys.argv[5] == "--":
+        fill_page(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), sys.argv[6:])
     elif len(sys.argv) == 5 and sys.argv[1] == "bridge":
         fill_bridge(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
     elif len(sys.argv) >= 10 and sys.argv[1] == "embed" and sys.argv[8] == "--":
@@ -193,6 +215,7 @@ def main() -> None:
         png_header(sys.argv[2], int(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
     else:
         sys.exit("usage: codegen.py settings JSON OUT | bridge BRIDGE JSON OUT"
+                 " | page JSON SRC_DIR OUT_DIR -- FILE..."
                  " | embed SETTINGS PAGE_DIR START_SCRIPT BRIDGE CHANNEL_DIR OUT -- FILE..."
                  " | png NAME SIZE PNG OUT")
 

@@ -107,7 +107,7 @@ TEST(ContentPolicy, ReferenceHashMatchesKnownDigests) {
 }
 
 TEST(ContentPolicy, HashSourceIsTheStartScriptsSha256) {
-    std::ifstream in(std::string(LV_SOURCE_DIR) + "/mobil/www/baslat.js", std::ios::binary);
+    std::ifstream in(std::string(LV_GENERATED_DIR) + "/www/baslat.js", std::ios::binary);
     ASSERT_TRUE(in) << "cannot read baslat.js";
     std::stringstream script;
     script << in.rdbuf();

@@ -1,0 +1,265 @@
+// The start page's rules, loaded as the build fills them in, without a page.
+import { describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
+import vm from "node:vm";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const scriptPath =
+  process.env.LUMIVETA_BASLAT || path.join(here, "..", "..", "build", "generated", "www", "baslat.js");
+
+// The script as a CommonJS module with no window: it must only define and export.
+function load() {
+  const module = { exports: {} };
+  vm.runInNewContext(readFileSync(scriptPath, "utf8"), { module, URL, encodeURIComponent });
+  return module.exports;
+}
+const R = load();
+const plain = (value) => (value === null ? null : JSON.parse(JSON.stringify(value)));
+const EK = ["127.0.0.1:8080", "dev.test", "localhost:3000"];
+
+describe("the module", () => {
+  test("exports exactly the rules, and the patterns from the build settings", () => {
+    assert.deepEqual(Object.keys(R), [
+      "IZINLI", "izinliMi", "adresCoz", "bilgiDogrula", "donusCoz", "epostaGecerli",
+      "kodTemizle", "merkezYanitDogrula", "girisAdresi",
+    ]);
+    assert.deepEqual(plain(R.IZINLI), [
+      "kelmar.example", "*.kelmar.example", "lumiveta.example", "*.lumiveta.example",
+      "*.lumiveta-cloud.example",
+    ]);
+  });
+
+  test("no rule throws, whatever it is given", () => {
+    const odd = [undefined, null, 0, NaN, {}, [], Symbol("s"), { toString: () => { throw 1; } },
+      "\u0000", "x".repeat(100_000)];
+    for (const name of Object.keys(R).filter((k) => typeof R[k] === "function")) {
+      for (const a of odd) for (const b of odd) {
+        assert.doesNotThrow(() => R[name](a, b, b), `${name}`);
+      }
+    }
+  });
+});
+
+describe("izinliMi", () => {
+  const cases = [
+    ["kelmar.example", [], true],
+    ["KELMAR.example", [], true],
+    ["acme.kelmar.example", [], true],
+    ["a.b.kelmar.example", [], true],
+    ["merkez.lumiveta.example", [], true],
+    ["ws.lumiveta-cloud.example", [], true],
+    ["lumiveta-cloud.example", [], false],
+    [".kelmar.example", [], false], // not longer than the pattern's remainder
+    ["kelmar.example.evil.test", [], false],
+    ["evilkelmar.example", [], false],
+    ["kelmar.example:8443", [], false],
+    ["acme.kelmar.example:443", [], false],
+    ["", [], false],
+    [undefined, [], false],
+    [null, ["null"], false],
+    ["dev.test", EK, true],
+    ["DEV.test", EK, true],
+    ["127.0.0.1:8080", EK, true],
+    ["127.0.0.1:8081", EK, false],
+    ["127.0.0.1", EK, false],
+    ["dev.test", "dev.test", false],
+  ];
+  for (const [host, ek, expected] of cases) {
+    test(`${JSON.stringify(host)} with ${JSON.stringify(ek)} → ${expected}`, () => {
+      assert.equal(R.izinliMi(host, ek), expected);
+    });
+  }
+});
+
+describe("adresCoz", () => {
+  const acme = { host: "acme.kelmar.example", kok: "https://acme.kelmar.example" };
+  const cases = [
+    ["acme.kelmar.example", [], acme],
+    ["  ACME.Kelmar.Example  ", [], acme],
+    ["https://acme.kelmar.example/kartvizit/ali?x=1#y", [], acme],
+    ["//acme.kelmar.example", [], acme],
+    ["///acme.kelmar.example/a", [], acme],
+    ["HTTPS://acme.kelmar.example", [], acme],
+    ["https://acme.kelmar.example:443/", [], acme],
+    ["https://acme.kelmar.example:8443/", [], { host: "acme.kelmar.example:8443", kok: "https://acme.kelmar.example:8443" }],
+    ["http://acme.kelmar.example", [], null],
+    ["ftp://acme.kelmar.example", [], null],
+    ["https://ali@acme.kelmar.example", [], null],
+    ["https://ali:x@acme.kelmar.example", [], null],
+    ["https://[::1]/", [], null],
+    ["localhost", [], null],
+    ["http://localhost:3000", EK, null], // no dot, even on the extra list
+    ["http://127.0.0.1:8080/x", EK, { host: "127.0.0.1:8080", kok: "http://127.0.0.1:8080" }],
+    ["http://dev.test", EK, { host: "dev.test", kok: "http://dev.test" }],
+    ["http://127.0.0.1:8081", EK, null],
+    ["şirket.kelmar.example", [], { host: "xn--irket-idb.kelmar.example", kok: "https://xn--irket-idb.kelmar.example" }],
+    ["", [], null],
+    ["   ", [], null],
+    [null, [], null],
+    ["https://", [], null],
+    ["javascript:alert(1)", [], null],
+    ["a b.kelmar.example", [], null],
+  ];
+  for (const [input, ek, expected] of cases) {
+    test(`${JSON.stringify(input)} → ${JSON.stringify(expected)}`, () => {
+      assert.deepEqual(plain(R.adresCoz(input, ek)), expected);
+    });
+  }
+});
+
+describe("bilgiDogrula", () => {
+  const adres = { host: "acme.kelmar.example", kok: "https://acme.kelmar.example" };
+  const good = {
+    urun: "lumiveta",
+    ad: "Acme A.Ş.",
+    logo: "https://acme.kelmar.example/logo.png",
+    uygulama: "https://acme.kelmar.example/uygulama",
+    giris: "https://acme.kelmar.example/giris?x=1",
+  };
+  const record = {
+    host: "acme.kelmar.example",
+    kok: "https://acme.kelmar.example",
+    ad: "Acme A.Ş.",
+    logo: "https://acme.kelmar.example/logo.png",
+    uygulama: "https://acme.kelmar.example/uygulama",
+    giris: "https://acme.kelmar.example/giris?x=1",
+    son: 0,
+  };
+  const cases = [
+    ["a good answer", good, record],
+    ["urun in another case", { ...good, urun: "Lumiveta" }, null],
+    ["no urun", { ...good, urun: undefined }, null],
+    ["uygulama on a subdomain", { ...good, uygulama: "https://x.acme.kelmar.example/u" }, null],
+    ["uygulama on another host", { ...good, uygulama: "https://evil.example/u" }, null],
+    ["uygulama over http", { ...good, uygulama: "http://acme.kelmar.example/u" }, null],
+    ["uygulama relative", { ...good, uygulama: "/uygulama" }, null],
+    ["uygulama not a string", { ...good, uygulama: ["https://acme.kelmar.example/u"] }, null],
+    ["giris on another host", { ...good, giris: "https://evil.example/g" }, null],
+    ["giris over http on the same host", { ...good, giris: "http://acme.kelmar.example/g" },
+      { ...record, giris: "http://acme.kelmar.example/g" }],
+    ["a data: logo", { ...good, logo: "data:image/png;base64,AAAA" }, { ...record, logo: "" }],
+    ["a javascript: logo", { ...good, logo: "javascript:alert(1)" }, { ...record, logo: "" }],
+    ["an unparsable logo", { ...good, logo: "::::" }, { ...record, logo: "" }],
+    ["an http logo", { ...good, logo: "HTTP://cdn.example/L.png" }, { ...record, logo: "http://cdn.example/L.png" }],
+    ["no logo", { ...good, logo: undefined }, { ...record, logo: "" }],
+    ["an empty name", { ...good, ad: "" }, { ...record, ad: "acme.kelmar.example" }],
+    ["no name", { ...good, ad: undefined }, { ...record, ad: "acme.kelmar.example" }],
+    ["a long name", { ...good, ad: "x".repeat(100) }, { ...record, ad: "x".repeat(80) }],
+    ["a number as name", { ...good, ad: 42 }, { ...record, ad: "42" }],
+    ["a name with markup", { ...good, ad: "<b>Acme</b>" }, { ...record, ad: "<b>Acme</b>" }],
+    ["addresses come out normalised", { ...good, uygulama: "HTTPS://ACME.kelmar.example/a/../u" },
+      { ...record, uygulama: "https://acme.kelmar.example/u" }],
+    ["no answer", null, null],
+    ["a string", "lumiveta", null],
+  ];
+  for (const [what, j, expected] of cases) {
+    test(what, () => assert.deepEqual(plain(R.bilgiDogrula(j, adres, [])), expected));
+  }
+
+  test("plain http only for a host of the extra list", () => {
+    const dev = { host: "dev.test", kok: "http://dev.test" };
+    const j = { urun: "lumiveta", uygulama: "http://dev.test/u", giris: "http://dev.test/g" };
+    assert.equal(R.bilgiDogrula(j, dev, EK).uygulama, "http://dev.test/u");
+    assert.equal(R.bilgiDogrula(j, dev, []), null);
+  });
+});
+
+describe("donusCoz", () => {
+  const kod = "0123456789abcdef0123456789abcdef";
+  const cases = [
+    [`lumiveta://giris?h=Acme.Kelmar.Example&kod=${kod}`, { h: "acme.kelmar.example", kod }],
+    [`LUMIVETA://giris?h=a.kelmar.example&kod=${kod.toUpperCase()}`, { h: "a.kelmar.example", kod }],
+    [`lumiveta://herhangi/yol?kod=${kod}`, { h: "", kod }],
+    [`lumiveta://giris?h=a&kod=${kod.slice(1)}`, null],
+    [`lumiveta://giris?h=a&kod=${kod}0`, null],
+    [`lumiveta://giris?h=a&kod=${kod.slice(1)}g`, null],
+    [`lumiveta://giris?h=a`, null],
+    [`https://giris?h=a&kod=${kod}`, null],
+    ["giris?kod=x", null],
+    [undefined, null],
+  ];
+  for (const [link, expected] of cases) {
+    test(String(link), () => assert.deepEqual(plain(R.donusCoz(link)), expected));
+  }
+});
+
+describe("epostaGecerli", () => {
+  const cases = [
+    ["ad.soyad@sirketiniz.example", true],
+    ["  AD@Sirket.EXAMPLE  ", true],
+    ["ad@sirket.e", false],
+    [`${"a".repeat(64)}@sirket.example`, true],
+    [`${"a".repeat(65)}@sirket.example`, false],
+    ["a d@sirket.example", false],
+    ["ad@@sirket.example", false],
+    ["ad@sirket", false],
+    ["@sirket.example", false],
+    [`a@${"b".repeat(150)}.example`, true], // 160 characters
+    [`a@${"b".repeat(151)}.example`, false], // 161 characters
+    [` ${"a".repeat(10)}@sirket.example${" ".repeat(150)}`, false], // untrimmed length counts
+    [undefined, false],
+  ];
+  for (const [text, expected] of cases) {
+    test(`${JSON.stringify(text)?.slice(0, 40)} → ${expected}`, () => assert.equal(R.epostaGecerli(text), expected));
+  }
+});
+
+describe("kodTemizle", () => {
+  const cases = [
+    ["123456", "123456"],
+    ["123 456", "123456"],
+    ["12-34-56", "123456"],
+    [" 1234567890 ", "1234567890"],
+    ["12345", ""],
+    ["12345678901", ""],
+    ["abc", ""],
+    ["١٢٣٤٥٦", ""], // digits of other scripts are not decimal ASCII digits
+    [123456, "123456"],
+    [undefined, ""],
+  ];
+  for (const [input, expected] of cases) {
+    test(`${JSON.stringify(input)} → ${JSON.stringify(expected)}`, () => assert.equal(R.kodTemizle(input), expected));
+  }
+});
+
+describe("merkezYanitDogrula", () => {
+  const kod = "0123456789abcdef0123456789abcdef";
+  const good = { ok: true, alan: "acme.kelmar.example", kod, giris: "https://acme.kelmar.example/giris" };
+  const answer = { host: "acme.kelmar.example", kok: "https://acme.kelmar.example", kod };
+  const cases = [
+    ["a good answer", good, answer],
+    ["without giris", { ...good, giris: undefined }, answer],
+    ["giris not a string is not checked", { ...good, giris: 7 }, answer],
+    ["alan as a full address", { ...good, alan: "https://acme.kelmar.example/x" }, answer],
+    ["ok as a string", { ...good, ok: "true" }, null],
+    ["ok missing", { ...good, ok: undefined }, null],
+    ["a code in upper case", { ...good, kod: kod.toUpperCase() }, null],
+    ["a short code", { ...good, kod: kod.slice(1) }, null],
+    ["alan off the allow-list", { ...good, alan: "evil.example", giris: undefined }, null],
+    ["alan with a port", { ...good, alan: "acme.kelmar.example:8443", giris: undefined }, null],
+    ["alan over http", { ...good, alan: "http://acme.kelmar.example" }, null],
+    ["the bare cloud domain", { ...good, alan: "lumiveta-cloud.example", giris: undefined }, null],
+    ["giris on another host", { ...good, giris: "https://evil.example/giris" }, null],
+    ["giris on a subdomain", { ...good, giris: "https://x.acme.kelmar.example/giris" }, null],
+    ["giris unparsable", { ...good, giris: "giris" }, null],
+    ["no answer", null, null],
+  ];
+  for (const [what, j, expected] of cases) {
+    test(what, () => assert.deepEqual(plain(R.merkezYanitDogrula(j, [])), expected));
+  }
+});
+
+describe("girisAdresi", () => {
+  const cases = [
+    ["https://a.kelmar.example/giris", "abc", "v1", "https://a.kelmar.example/giris?mobil_kod=abc#~v1"],
+    ["https://a.kelmar.example/giris?x=1", "abc", "v1", "https://a.kelmar.example/giris?x=1&mobil_kod=abc#~v1"],
+    ["https://a.kelmar.example/g", "a b&c=d/é", "", "https://a.kelmar.example/g?mobil_kod=a%20b%26c%3Dd%2F%C3%A9#~"],
+  ];
+  for (const [giris, kod, v, expected] of cases) {
+    test(expected, () => assert.equal(R.girisAdresi(giris, kod, v), expected));
+  }
+});
