@@ -16,13 +16,13 @@ from harness.waiting import wait_until
 REPOSITORY = Path(__file__).resolve().parents[2]
 SIGN_IN = "lumiveta://giris?h=www.kelmar.example&kod=0123456789abcdef0123456789abcdef"
 
-# What the page received through the hook; the test page stands in for the bridge.
+# What the page received: an appUrlOpen listener registered through the bridge, as a
+# company page registers one.
 RECORD_EVENTS = """
 window.__lvGelen = [];
-window.__lvOlay = function (plugin, event, data) {
-  window.__lvGelen.push([plugin, event, data]);
-};
-return typeof window.__lvOlay === "function";
+const id = window.Capacitor.nativeCallback("App", "addListener", {eventName: "appUrlOpen"},
+  data => window.__lvGelen.push(["App", "appUrlOpen", data]));
+return typeof id === "string" && id.startsWith("lv-");
 """
 INVOKE = """const [name, args, done] = arguments;
 window.__lvKanal.invoke(name, args).then(v => done({ok: v}), e => done({error: String(e)}));"""
