@@ -59,6 +59,14 @@ function(lv_embed_png name size source)
     COMMENT "Embedding ${name}")
 endfunction()
 lv_embed_png(tray_image 44 ${CMAKE_SOURCE_DIR}/icons/tray.png)
+# The tray's mark as a symbolic icon, which panels draw in their own text colour.
+set(LV_TRAY_SVG ${CMAKE_SOURCE_DIR}/icons/tray-symbolic.svg)
+add_custom_command(
+  OUTPUT ${LV_GEN_DIR}/lumiveta/tray_symbolic.hpp
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} svg tray_symbolic ${LV_TRAY_SVG}
+          ${LV_GEN_DIR}/lumiveta/tray_symbolic.hpp
+  DEPENDS ${LV_CODEGEN} ${LV_TRAY_SVG}
+  COMMENT "Embedding the symbolic tray icon")
 lv_embed_png(window_icon 32 ${CMAKE_SOURCE_DIR}/icons/32x32.png)
 
 # The access rules for commands, compiled into a table.
@@ -78,4 +86,5 @@ add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp
                                        ${LV_GEN_DIR}/embedded_files.cpp
                                        ${LV_GEN_DIR}/access_rules_table.cpp
                                        ${LV_GEN_DIR}/lumiveta/tray_image.hpp
+                                       ${LV_GEN_DIR}/lumiveta/tray_symbolic.hpp
                                        ${LV_GEN_DIR}/lumiveta/window_icon.hpp)

@@ -201,6 +201,24 @@ inline constexpr std::size_t {name}_png_size = {len(data)};
 """)
 
 
+def svg_header(name: str, src: Path, out: Path) -> None:
+    """A symbolic icon as a byte array in a header; only an SVG document passes."""
+    data = src.read_bytes()
+    if b"<svg" not in data or not src.name.endswith("-symbolic.svg"):
+        sys.exit(f"{src}: {name} must be an SVG document named *-symbolic.svg")
+    write_if_changed(out, f"""// Generated from {src.name}. Do not edit.
+#pragma once
+#include <cstddef>
+
+namespace lv::embedded {{
+inline constexpr unsigned char {name}_svg[] = {{
+{cxx_bytes(data)}
+}};
+inline constexpr std::size_t {name}_svg_size = {len(data)};
+}} // namespace lv::embedded
+""")
+
+
 def main() -> None:
     if len(sys.argv) == 4 and sys.argv[1] == "settings":
         settings(Path(sys.argv[2]), Path(sys.argv[3]))
@@ -211,6 +229,8 @@ def main() -> None:
     elif len(sys.argv) >= 10 and sys.argv[1] == "embed" and sys.argv[8] == "--":
         embed(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[9:], sys.argv[4],
               Path(sys.argv[5]), Path(sys.argv[6]), Path(sys.argv[7]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "svg":
+        svg_header(sys.argv[2], Path(sys.argv[3]), Path(sys.argv[4]))
     elif len(sys.argv) == 6 and sys.argv[1] == "png":
         png_header(sys.argv[2], int(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
     else:

@@ -44,6 +44,9 @@ class Desktop {
     virtual Result<void> build_tray() = 0;
     // Sets the mark of the start-at-login entry; a failure is ignored.
     virtual void set_start_at_login_mark(bool checked) = 0;
+    // Whether a tray on the desktop shows the icon (a StatusNotifier host is present); while
+    // none does, the launcher's actions are the way back and out.
+    virtual bool tray_shown() { return true; }
 
     // Ends the event loop with exit code 0, keeping what the user arranged.
     virtual void end_event_loop() = 0;

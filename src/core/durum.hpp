@@ -5,6 +5,7 @@
 #include "url/url.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,12 +31,21 @@ template <class T> class Guarded {
     T value_{};
 };
 
+// The window's last return from a page that left it, kept to tell a redirect loop from a
+// user's next step.
+struct ReturnTrip {
+    std::string left_for; // the address that was taken out of the window
+    bool arrived = false; // the page returned to has finished loading since
+    std::chrono::steady_clock::time_point arrived_at{};
+};
+
 struct Durum {
     // Hosts (or host:port) admitted over plain http; empty in a release build.
     // Fixed at start, so read without a lock.
     std::vector<std::string> test_hosts;
     Guarded<std::optional<std::string>> pending_launch_address;
     Guarded<std::optional<url::Url>> last_admitted_page;
+    Guarded<std::optional<ReturnTrip>> return_trip;
     Guarded<std::optional<std::string>> last_download_name;
     // Destinations of downloads still running; they have their own lock.
     DownloadNames download_names;

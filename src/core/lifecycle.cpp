@@ -29,7 +29,10 @@ void show_background_notice_once(Desktop& desktop) {
         out << '1';
     } // an unwritten marker only means the notice comes again next time
     const auto& texts = choose_texts(desktop.first_preferred_language());
-    desktop.notify(settings::product_name, texts[Text::background_notice]);
+    // Only a tray that shows the icon can offer its menu for quitting.
+    desktop.notify(settings::product_name,
+                   texts[desktop.tray_shown() ? Text::background_notice
+                                              : Text::background_notice_without_tray]);
 }
 
 } // namespace
@@ -38,12 +41,17 @@ LaunchArguments read_launch_arguments(std::span<const std::string> arguments) {
     LaunchArguments read;
     read.hidden =
         std::find(arguments.begin(), arguments.end(), hidden_start_argument) != arguments.end();
+    read.quit = std::find(arguments.begin(), arguments.end(), quit_argument) != arguments.end();
     std::copy_if(arguments.begin(), arguments.end(), std::back_inserter(read.links),
                  [](const std::string& argument) { return is_link_argument(argument); });
     return read;
 }
 
 Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
+    if (arguments.quit) {
+        quit(desktop, durum);
+        return {};
+    }
     // Before the window exists: the start page asks for the pending address as it loads.
     take_links_at_start(durum, arguments.links);
     desktop.create_main_window(!arguments.hidden);
@@ -51,6 +59,10 @@ Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments&
 }
 
 void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
+    if (arguments.quit) {
+        quit(desktop, durum);
+        return;
+    }
     if (arguments.links.empty()) {
         desktop.bring_main_window_forward();
         return;

@@ -15,23 +15,28 @@
 namespace lv {
 
 inline constexpr std::string_view background_marker_name = "arkaplan-ipucu";
+// The launcher's quit action starts the program with this argument.
+inline constexpr std::string_view quit_argument = "--cikis";
 
 // What the start arguments (without the program's name) ask for. An argument that begins
-// with '-' is an option (only --gizli means anything); one that parses as an absolute URL
-// is a link, to be checked later; anything else is a stray word and ignored.
+// with '-' is an option (only --gizli and --cikis mean anything); one that parses as an
+// absolute URL is a link, to be checked later; anything else is a stray word and ignored.
 struct LaunchArguments {
     bool hidden = false; // --gizli anywhere among them
     std::vector<std::string> links;
+    bool quit = false; // --cikis: the launcher's quit action, the way out without a tray
 };
 LaunchArguments read_launch_arguments(std::span<const std::string> arguments);
 
 // The start-up hook, at the primary instance's first launch: the links present at start
 // (an accepted sign-in return link becomes the pending launch address), the main window
-// (shown unless hidden), then the tray. An error makes the start fail.
+// (shown unless hidden), then the tray. An error makes the start fail. Asked to quit, with
+// no instance running, it ends at once.
 Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
 
-// A later launch handed over by a second process, which ends with 0 on its own. Its links
-// arrive as one new-link event; a launch without links brings the window forward.
+// A later launch handed over by a second process, which ends with 0 on its own. Asked to
+// quit, it quits; its links arrive as one new-link event; a launch without links brings
+// the window forward.
 void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
 
 // The desktop activating the running program.

@@ -2,6 +2,7 @@
 
 #include "core/local_origin.hpp"
 #include "core/open_outside.hpp"
+#include "core/tray.hpp"
 
 namespace lv {
 namespace {
@@ -49,12 +50,45 @@ void handle_new_window(Desktop& desktop, std::string_view address) {
     (void)open_outside(desktop, address);
 }
 
+LeaveKind classify_leave(const std::optional<ReturnTrip>& trip, std::string_view address,
+                         LoadStage stage, std::chrono::steady_clock::time_point now) {
+    if (!trip) {
+        return LeaveKind::first;
+    }
+    if (!trip->arrived) {
+        // Until the page returned to has loaded, the window is on its way back: a finish of
+        // the address already taken out is that same load; anything else left it again.
+        return stage == LoadStage::finished && address == trip->left_for ? LeaveKind::same_load
+                                                                         : LeaveKind::loop;
+    }
+    return now - trip->arrived_at < return_settle_time ? LeaveKind::loop : LeaveKind::first;
+}
+
 void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, LoadStage stage) {
+    check_page_load(desktop, durum, address, stage, std::chrono::steady_clock::now());
+}
+
+void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, LoadStage stage,
+                     std::chrono::steady_clock::time_point now) {
     const Classified c = classify_text(address, durum.test_hosts);
     if (c.cls == AddressClass::admitted) {
         if (stage == LoadStage::finished) {
             durum.last_admitted_page.set(c.url);
+            if (auto trip = durum.return_trip.get(); trip && !trip->arrived) {
+                trip->arrived = true;
+                trip->arrived_at = now;
+                durum.return_trip.set(trip);
+            }
         }
+        return;
+    }
+    const LeaveKind kind = classify_leave(durum.return_trip.get(), address, stage, now);
+    if (kind == LeaveKind::same_load) {
+        return;
+    }
+    durum.return_trip.set(ReturnTrip{std::string(address)});
+    if (kind == LeaveKind::loop) {
+        desktop.navigate_main_window(change_company_address());
         return;
     }
     if (is_web(c)) {

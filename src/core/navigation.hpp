@@ -5,6 +5,8 @@
 #include "core/desktop.hpp"
 #include "core/durum.hpp"
 
+#include <chrono>
+#include <optional>
 #include <string_view>
 
 namespace lv {
@@ -22,7 +24,25 @@ void handle_new_window(Desktop& desktop, std::string_view address);
 
 enum class LoadStage { started, finished };
 
-// Every page-load notification of the window.
+// A page that leaves again this soon after the window returned to it is taken for a loop.
+inline constexpr std::chrono::seconds return_settle_time{3};
+
+enum class LeaveKind {
+    same_load, // the finish of the load that was already taken out: nothing more to do
+    first,     // open it outside and return to the last admitted page
+    loop,      // the page returned to left again: no second outside tab, go to the start page
+};
+
+// What a page load that leaves the window is, given the last return.
+LeaveKind classify_leave(const std::optional<ReturnTrip>& trip, std::string_view address,
+                         LoadStage stage, std::chrono::steady_clock::time_point now);
+
+// Every page-load notification of the window. A page that leaves the window goes to the
+// browser and the window returns to the last admitted page; when that page leaves again at
+// once, the window goes to the start page in its change-company mode instead (a plain start
+// would open the saved company again) and nothing more is opened outside.
 void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, LoadStage stage);
+void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, LoadStage stage,
+                     std::chrono::steady_clock::time_point now);
 
 } // namespace lv

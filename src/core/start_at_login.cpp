@@ -33,4 +33,31 @@ std::string autostart_entry(std::string_view program) {
     return entry;
 }
 
+std::optional<std::string> autostart_program(const ProgramPlaces& places,
+                                             const IsProgram& is_program) {
+    if (places.appimage && places.appdir && !places.appdir->empty() &&
+        places.appimage->starts_with('/') && places.executable.starts_with(*places.appdir + "/") &&
+        is_program(*places.appimage)) {
+        return places.appimage;
+    }
+    constexpr std::string_view replaced = " (deleted)";
+    std::string executable = places.executable;
+    if (executable.ends_with(replaced)) {
+        executable.resize(executable.size() - replaced.size());
+    }
+    if (executable.starts_with('/') && is_program(executable)) {
+        return executable;
+    }
+    if (!places.installed.empty() && is_program(places.installed)) {
+        return places.installed;
+    }
+    return std::nullopt;
+}
+
+bool autostart_entry_starts(const AutostartEntryFields& entry, std::string_view program,
+                            const IsProgram& is_program) {
+    return !entry.hidden && !entry.autostart_disabled && entry.exec_program &&
+           *entry.exec_program == program && is_program(*entry.exec_program);
+}
+
 } // namespace lv

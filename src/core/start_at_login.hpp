@@ -5,6 +5,8 @@
 
 #include "core/result.hpp"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +30,35 @@ std::string quote_exec_argument(std::string_view argument);
 
 // The whole .desktop file for an executable at `program`.
 std::string autostart_entry(std::string_view program);
+
+// Whether a path names a program that can be started (an executable regular file).
+using IsProgram = std::function<bool(const std::string& path)>;
+
+// Where this program is, as the system and its environment tell it.
+struct ProgramPlaces {
+    std::string executable;              // what /proc/self/exe reads
+    std::optional<std::string> appimage; // $APPIMAGE
+    std::optional<std::string> appdir;   // $APPDIR, where a running AppImage is mounted
+    std::string installed;               // where the package installs the program
+};
+
+// The program an autostart entry must start. An AppImage only while this program runs
+// from inside its mount (an inherited $APPIMAGE names somebody else's). This executable's
+// path even after a package upgrade replaced the file under it (the link then ends in
+// " (deleted)"), as long as a program is installed there; else the installed path.
+std::optional<std::string> autostart_program(const ProgramPlaces& places,
+                                             const IsProgram& is_program);
+
+// What an autostart entry says, as desktops read it.
+struct AutostartEntryFields {
+    bool hidden = false;                     // Hidden=true: deleted for this user
+    bool autostart_disabled = false;         // X-GNOME-Autostart-enabled=false
+    std::optional<std::string> exec_program; // the first word of Exec, unquoted
+};
+
+// "On" means the desktop will start this program at login: the entry is neither hidden nor
+// disabled, and its Exec starts `program`, which exists.
+bool autostart_entry_starts(const AutostartEntryFields& entry, std::string_view program,
+                            const IsProgram& is_program);
 
 } // namespace lv

@@ -6,7 +6,7 @@ namespace lv {
 
 namespace {
 
-// Text 7 quotes text 6 of the same language: change them together.
+// Texts 7 and 10 quote text 6 of the same language: change them together.
 constexpr TextTable english{{
     "Open Lumiveta",
     "Attendance",
@@ -19,6 +19,8 @@ constexpr TextTable english{{
     "\"Quit Lumiveta\" from its icon menu.",
     "Saved to your Downloads folder",
     "The download could not be completed",
+    "Lumiveta keeps running in the background so notifications keep arriving. To open it "
+    "again, start Lumiveta; to quit, choose \"Quit Lumiveta\" from its launcher menu.",
 }};
 
 constexpr TextTable turkish{{
@@ -33,6 +35,9 @@ constexpr TextTable turkish{{
     "için simgesinin menüsünden \"Lumiveta'tan çık\"ı seçin.",
     "İndirilenler klasörüne kaydedildi",
     "İndirme tamamlanamadı",
+    "Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. Yeniden "
+    "açmak için Lumiveta'ı başlatın; kapatmak için başlatıcı menüsünden \"Lumiveta'tan çık\"ı "
+    "seçin.",
 }};
 
 // A table with a text missing would show an empty menu entry.

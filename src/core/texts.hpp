@@ -18,10 +18,13 @@ enum class Text : std::size_t {
     tray_quit,
     background_notice,
     download_finished,
-    download_failed, // the last text: the count below follows it
+    download_failed,
+    // The background notice where no tray shows the icon: it points at the launcher.
+    background_notice_without_tray, // the last text: the count below follows it
 };
 
-inline constexpr std::size_t text_count = static_cast<std::size_t>(Text::download_failed) + 1;
+inline constexpr std::size_t text_count =
+    static_cast<std::size_t>(Text::background_notice_without_tray) + 1;
 
 struct TextTable {
     std::array<std::string_view, text_count> texts;

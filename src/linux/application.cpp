@@ -2,6 +2,7 @@
 
 #include "core/lifecycle.hpp"
 #include "core/test_hosts.hpp"
+#include "linux/activation.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/shell.hpp"
 #include "linux/web_context.hpp"
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <libnotify/notify.h>
 
 namespace lv::linux_shell {
 
@@ -67,7 +67,9 @@ void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
 void on_startup(GApplication* app, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     shell.durum.test_hosts = read_test_hosts(); // fixed from here on
-    notify_init(std::string(settings::product_name).c_str());
+    if (auto connected = shell.notifications.connect(); !connected) {
+        fail_start(connected.error());
+    }
     auto quit_action = own(g_simple_action_new("quit", nullptr));
     g_signal_connect(quit_action.get(), "activate", G_CALLBACK(on_quit_action), &shell);
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit_action.get()));
@@ -99,8 +101,26 @@ static void lv_application_startup(GApplication* app) {
     }
     G_APPLICATION_CLASS(lv_application_parent_class)->startup(app);
 }
+// Every launch, reopen request and action arrives between these two: the token it brought
+// is kept for the window to come forward with, and only for that request.
+static void lv_application_before_emit(GApplication* app, GVariant* platform_data) {
+    if (auto* shell =
+            static_cast<lv::linux_shell::Shell*>(g_object_get_data(G_OBJECT(app), "lv-shell"))) {
+        shell->activation_token = lv::linux_shell::activation_token(platform_data);
+    }
+    G_APPLICATION_CLASS(lv_application_parent_class)->before_emit(app, platform_data);
+}
+static void lv_application_after_emit(GApplication* app, GVariant* platform_data) {
+    if (auto* shell =
+            static_cast<lv::linux_shell::Shell*>(g_object_get_data(G_OBJECT(app), "lv-shell"))) {
+        shell->activation_token.reset();
+    }
+    G_APPLICATION_CLASS(lv_application_parent_class)->after_emit(app, platform_data);
+}
 static void lv_application_class_init(LvApplicationClass* klass) {
     G_APPLICATION_CLASS(klass)->startup = lv_application_startup;
+    G_APPLICATION_CLASS(klass)->before_emit = lv_application_before_emit;
+    G_APPLICATION_CLASS(klass)->after_emit = lv_application_after_emit;
 }
 static void lv_application_init(LvApplication*) {}
 
@@ -114,9 +134,16 @@ int start(int argc, char** argv) {
         lv_application_get_type(), "application-id", id.c_str(), "flags",
         GApplicationFlags(G_APPLICATION_HANDLES_COMMAND_LINE | G_APPLICATION_SEND_ENVIRONMENT),
         nullptr));
+    g_object_set_data(G_OBJECT(shell.app), "lv-shell", &shell);
     g_signal_connect(shell.app, "startup", G_CALLBACK(on_startup), &shell);
     g_signal_connect(shell.app, "command-line", G_CALLBACK(on_command_line), &shell);
     g_signal_connect(shell.app, "activate", G_CALLBACK(on_activate), &shell);
+    // Registered here, not inside the run, so that a refusal of the bus is a start failure
+    // like any other and not GLib's own message with status 1.
+    ErrorSlot error;
+    if (!g_application_register(G_APPLICATION(shell.app), nullptr, error.out())) {
+        fail_start(error.message());
+    }
     const int status = g_application_run(G_APPLICATION(shell.app), argc, argv);
     g_object_unref(shell.app);
     return status;

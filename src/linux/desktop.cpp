@@ -1,6 +1,6 @@
 #include "linux/desktop.hpp"
 
-#include "core/notification_text.hpp"
+#include "linux/activation.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/main_window.hpp"
 #include "linux/shell.hpp"
@@ -8,32 +8,10 @@
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
 
-#include <libnotify/notify.h>
-
 namespace lv::linux_shell {
 
-namespace {
-
-// Asked at every notification: the user may change notification servers while we run.
-bool server_reads_body_markup() {
-    GList* caps = notify_get_server_caps();
-    bool markup = false;
-    for (GList* cap = caps; cap != nullptr; cap = cap->next) {
-        markup = markup || g_strcmp0(static_cast<const char*>(cap->data), "body-markup") == 0;
-    }
-    g_list_free_full(caps, g_free);
-    return markup;
-}
-
-} // namespace
-
 void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> body) {
-    const std::string t(title);
-    // Pages send text: a body that the server would read as markup must show as typed.
-    const std::string b = body && server_reads_body_markup() ? escape_body_markup(*body)
-                                                             : std::string(body.value_or(""));
-    auto n = own(notify_notification_new(t.c_str(), body ? b.c_str() : nullptr, nullptr));
-    notify_notification_show(n.get(), nullptr); // the user could do nothing with the error
+    shell_.notifications.send(title, body);
 }
 
 Result<void> GtkDesktop::open_with_default(std::string_view address) {
@@ -76,12 +54,7 @@ void GtkDesktop::hide_main_window() {
 }
 
 void GtkDesktop::bring_main_window_forward() {
-    if (!shell_.ana) {
-        return;
-    }
-    gtk_window_deiconify(shell_.ana);
-    gtk_widget_show(GTK_WIDGET(shell_.ana));
-    gtk_window_present(shell_.ana);
+    present_main_window(shell_);
 }
 
 void GtkDesktop::navigate_main_window(std::string_view address) {
@@ -105,6 +78,10 @@ Result<void> GtkDesktop::build_tray() {
 
 void GtkDesktop::set_start_at_login_mark(bool checked) {
     set_tray_start_at_login_mark(shell_, checked);
+}
+
+bool GtkDesktop::tray_shown() {
+    return shell_.tray_host;
 }
 
 void GtkDesktop::end_event_loop() {

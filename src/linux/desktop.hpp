@@ -1,4 +1,4 @@
-// The core's Desktop seam, served by GTK, WebKitGTK, libnotify and GIO.
+// The core's Desktop seam, served by GTK, WebKitGTK and GIO.
 #pragma once
 
 #include "core/desktop.hpp"
@@ -26,6 +26,7 @@ class GtkDesktop final : public Desktop {
 
     Result<void> build_tray() override;
     void set_start_at_login_mark(bool checked) override;
+    bool tray_shown() override;
 
     void end_event_loop() override;
 

@@ -27,6 +27,12 @@ template <> struct GlibDeleter<GBytes> {
 template <> struct GlibDeleter<GUri> {
     void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
+template <> struct GlibDeleter<GKeyFile> {
+    void operator()(GKeyFile* file) const { g_key_file_free(file); }
+};
+template <> struct GlibDeleter<GVariant> {
+    void operator()(GVariant* value) const { g_variant_unref(value); }
+};
 
 template <class T> using Owned = std::unique_ptr<T, GlibDeleter<T>>;
 

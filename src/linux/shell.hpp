@@ -3,9 +3,11 @@
 
 #include "core/durum.hpp"
 #include "linux/desktop.hpp"
+#include "linux/notifications.hpp"
 #include "linux/start_at_login.hpp"
 
 #include <gtk/gtk.h>
+#include <optional>
 #include <string>
 #include <webkit2/webkit2.h>
 
@@ -19,12 +21,17 @@ struct Shell {
     GtkWindow* ana = nullptr;
     WebKitWebView* view = nullptr;
     XdgAutostart start_at_login;
+    Notifications notifications;
     GtkDesktop desktop{*this};
     guint save_geometry_source = 0;
+    // The activation token of the launch or reopen request being handled, if it brought one.
+    std::optional<std::string> activation_token;
     // The tray icon (an AppIndicator) and its start-at-login entry, whose mark the
     // menu handler sets; both live until the program ends.
     GObject* tray_icon = nullptr;
     GtkCheckMenuItem* start_at_login_item = nullptr;
+    // Whether a StatusNotifier host (through its watcher) is on the bus to show the icon.
+    bool tray_host = true;
 };
 
 // Start-up failure: the message on stderr, then abort; no window or tray remains.

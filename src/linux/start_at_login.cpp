@@ -17,29 +17,63 @@ std::filesystem::path entry_path() {
            (std::string(settings::application_id) + ".desktop");
 }
 
-// The path the login session must start: the AppImage itself when running from one (its
-// mount point changes every run), else this executable.
+bool is_program(const std::string& path) {
+    return g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR) &&
+           g_file_test(path.c_str(), G_FILE_TEST_IS_EXECUTABLE);
+}
+
+std::optional<std::string> environment_value(const char* name) {
+    const char* value = g_getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The path the login session must start.
 std::optional<std::string> program_path() {
-    const char* appimage = g_getenv("APPIMAGE");
-    if (appimage != nullptr && g_path_is_absolute(appimage)) {
-        return std::string(appimage);
+    ProgramPlaces places;
+    if (auto target = own(g_file_read_link("/proc/self/exe", nullptr))) {
+        places.executable = target.get();
     }
-    auto target = own(g_file_read_link("/proc/self/exe", nullptr));
-    if (!target) {
+    places.appimage = environment_value("APPIMAGE");
+    places.appdir = environment_value("APPDIR");
+    places.installed = LUMIVETA_INSTALLED_PROGRAM;
+    return autostart_program(places, is_program);
+}
+
+// The entry as desktops read it; nullopt when there is none or it is not an entry at all.
+std::optional<AutostartEntryFields> read_entry(const std::filesystem::path& path) {
+    auto file = own(g_key_file_new());
+    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) {
         return std::nullopt;
     }
-    return std::string(target.get());
+    constexpr const char* group = G_KEY_FILE_DESKTOP_GROUP;
+    AutostartEntryFields fields;
+    fields.hidden =
+        g_key_file_get_boolean(file.get(), group, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr) == TRUE;
+    ErrorSlot unset;
+    const gboolean enabled =
+        g_key_file_get_boolean(file.get(), group, "X-GNOME-Autostart-enabled", unset.out());
+    fields.autostart_disabled = !unset && enabled == FALSE;
+    auto exec = own(g_key_file_get_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr));
+    gchar** words = nullptr;
+    if (exec && g_shell_parse_argv(exec.get(), nullptr, &words, nullptr)) {
+        const auto owned = own(words);
+        fields.exec_program = std::string(owned.get()[0]);
+    }
+    return fields;
 }
 
 } // namespace
 
 Result<bool> XdgAutostart::is_enabled() {
+    const std::filesystem::path path = entry_path();
     std::error_code error;
-    const bool exists = std::filesystem::exists(entry_path(), error);
+    const bool exists = std::filesystem::exists(path, error);
     if (error) {
         return fail(error.message());
     }
-    return exists;
+    const auto entry = exists ? read_entry(path) : std::nullopt;
+    const auto program = program_path();
+    return entry && program && autostart_entry_starts(*entry, *program, is_program);
 }
 
 Result<void> XdgAutostart::enable() {
@@ -61,7 +95,7 @@ Result<void> XdgAutostart::enable() {
 }
 
 Result<void> XdgAutostart::disable() {
-    // Desktops ignore X-GNOME-Autostart-enabled=false, so "off" means no file at all.
+    // Not every desktop honours X-GNOME-Autostart-enabled=false, so "off" is no file at all.
     if (g_unlink(entry_path().c_str()) != 0 && errno != ENOENT) {
         return fail(g_strerror(errno));
     }

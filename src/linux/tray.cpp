@@ -2,9 +2,8 @@
 
 #include "core/tray.hpp"
 #include "linux/glib_ptr.hpp"
-#include "linux/png.hpp"
 #include "lumiveta/build_settings.hpp"
-#include "lumiveta/tray_image.hpp"
+#include "lumiveta/tray_symbolic.hpp"
 
 #include <cerrno>
 #include <glib/gstdio.h>
@@ -14,7 +13,6 @@ namespace lv::linux_shell {
 namespace {
 
 constexpr const char* entry_id_key = "lv-tray-id";
-constexpr const char* icon_name = "lumiveta-tray";
 
 void on_entry_activate(GtkMenuItem* item, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
@@ -55,16 +53,26 @@ GtkMenu* make_menu(Shell& shell) {
     return menu;
 }
 
-// Decoded once at start, so that a broken image fails start-up here and not in the panel.
+std::string icon_name() {
+    return std::string(settings::application_id) + "-tray-symbolic";
+}
+
+// Decoded once at start, at the size the panel asks for, so that a broken image fails
+// start-up here and not in the panel.
 Result<void> check_icon_decodes() {
-    if (auto image = decode_png(embedded::tray_image_png, embedded::tray_image_png_size); !image) {
-        return fail("the tray image cannot be decoded: " + image.error());
+    auto stream = own(g_memory_input_stream_new_from_data(
+        embedded::tray_symbolic_svg, gssize(embedded::tray_symbolic_svg_size), nullptr));
+    ErrorSlot error;
+    auto image =
+        own(gdk_pixbuf_new_from_stream_at_scale(stream.get(), 44, 44, TRUE, nullptr, error.out()));
+    if (!image) {
+        return fail("the tray image cannot be decoded: " + error.message());
     }
     return {};
 }
 
-// The tray protocol carries an icon name and a folder, not pixels: the image goes to a
-// private folder of ours that the panel can read.
+// Run from the build tree the icon is not in the icon theme: the tray protocol then names a
+// folder of ours with the icon in it, which the panel adds to its search path.
 std::string icon_folder() {
     return own(g_build_filename(g_get_user_runtime_dir(),
                                 std::string(settings::application_id).c_str(), nullptr))
@@ -75,13 +83,45 @@ Result<void> write_icon(const std::string& folder) {
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
         return fail("cannot make the folder of the tray image: " + std::string(g_strerror(errno)));
     }
-    const std::string file = folder + "/" + icon_name + ".png";
+    const std::string file = folder + "/" + icon_name() + ".svg";
     ErrorSlot error;
-    if (!g_file_set_contents(file.c_str(), reinterpret_cast<const gchar*>(embedded::tray_image_png),
-                             gssize(embedded::tray_image_png_size), error.out())) {
+    if (!g_file_set_contents(file.c_str(),
+                             reinterpret_cast<const gchar*>(embedded::tray_symbolic_svg),
+                             gssize(embedded::tray_symbolic_svg_size), error.out())) {
         return fail("cannot write the tray image: " + error.message());
     }
     return {};
+}
+
+// The indicator, with the symbolic icon by name: from the icon theme where the package
+// installed it, else from our own folder.
+Result<AppIndicator*> make_indicator() {
+    const std::string id(tray_id);
+    const std::string name = icon_name();
+    if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), name.c_str())) {
+        return app_indicator_new(id.c_str(), name.c_str(),
+                                 APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    }
+    const std::string folder = icon_folder();
+    if (auto written = write_icon(folder); !written) {
+        return fail(written.error());
+    }
+    // Workaround: the indicator's fallback icon (used when no StatusNotifier host is on the
+    // bus) looks for our folder in the default icon theme's search path with a loop that
+    // reads past the end of that list when the folder is missing from it, and can crash.
+    // With the folder in the list the loop stops on it. Remove once the indicator library
+    // bounds that loop by the list's length (an installed icon does not need it).
+    gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), folder.c_str());
+    return app_indicator_new_with_path(id.c_str(), name.c_str(),
+                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
+}
+
+void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+    static_cast<Shell*>(data)->tray_host = true;
+}
+
+void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
+    static_cast<Shell*>(data)->tray_host = false;
 }
 
 } // namespace
@@ -90,30 +130,23 @@ Result<void> build_tray(Shell& shell) {
     if (auto decoded = check_icon_decodes(); !decoded) {
         return decoded;
     }
-    const std::string folder = icon_folder();
-    if (auto written = write_icon(folder); !written) {
-        return written;
+    auto made = make_indicator();
+    if (!made || made.value() == nullptr) {
+        return fail(made ? "cannot create the tray icon" : made.error());
     }
-    // Workaround: the indicator's fallback icon (used when no StatusNotifier host is on the
-    // bus) looks for our folder in the default icon theme's search path with a loop that
-    // reads past the end of that list when the folder is missing from it, and can crash.
-    // With the folder in the list the loop stops on it. Remove once the indicator library
-    // bounds that loop by the list's length.
-    gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), folder.c_str());
+    AppIndicator* indicator = made.value();
     GtkMenu* menu = make_menu(shell);
-    const std::string id(tray_id);
-    AppIndicator* indicator = app_indicator_new_with_path(
-        id.c_str(), icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
-    if (indicator == nullptr) {
-        gtk_widget_destroy(GTK_WIDGET(menu));
-        return fail("cannot create the tray icon");
-    }
     // The title is the tooltip of the icon; no label stands next to it.
     app_indicator_set_title(indicator, std::string(settings::product_name).c_str());
     // The indicator opens the menu on a click by itself; clicks on the icon do nothing else.
     app_indicator_set_menu(indicator, menu);
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
     shell.tray_icon = G_OBJECT(indicator); // lives until the program ends
+    // Panels come and go (an extension switched off, a panel restarted): follow the watcher
+    // through which they show the icon, for as long as the program runs.
+    g_bus_watch_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher",
+                     G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared, on_watcher_vanished,
+                     &shell, nullptr);
     return {};
 }
 

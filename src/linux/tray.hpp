@@ -1,4 +1,5 @@
-// The tray icon and its menu, shown through a StatusNotifierItem (libayatana-appindicator).
+// The tray icon and its menu, shown through a StatusNotifierItem (libayatana-appindicator)
+// with a symbolic icon that panels draw in their own colour.
 #pragma once
 
 #include "core/result.hpp"

@@ -1,10 +1,14 @@
 #include "linux/web_context.hpp"
 
 #include "linux/command_channel.hpp"
+#include "linux/data_folder.hpp"
 #include "linux/downloads.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/local_scheme.hpp"
 #include "lumiveta/build_settings.hpp"
+
+#include <cstdio>
+#include <filesystem>
 
 #ifdef LUMIVETA_AUTOMATION
 #include "linux/automation.hpp"
@@ -13,14 +17,26 @@
 namespace lv::linux_shell {
 namespace {
 
+// The engine keeps cookies, storage and caches below the data and cache folders. When
+// either cannot be used (a file in its place, no permission) the engine's processes would
+// fail on it: this run then keeps them in memory, and says so once.
 Owned<WebKitWebsiteDataManager> make_data_manager(Shell& shell) {
     const auto data = shell.desktop.data_folder();
-    const std::string base = data ? (*data / "web").string() : std::string();
-    const auto cache = own(g_build_filename(
-        g_get_user_cache_dir(), std::string(settings::application_id).c_str(), nullptr));
-    return own(webkit_website_data_manager_new("base-data-directory",
-                                               base.empty() ? nullptr : base.c_str(),
-                                               "base-cache-directory", cache.get(), nullptr));
+    const std::filesystem::path cache =
+        std::filesystem::path(g_get_user_cache_dir()) / std::string(settings::application_id);
+    Result<void> usable = data ? prepare_writable_folder(*data / "web")
+                               : Result<void>(fail("the system names no data folder"));
+    if (usable) {
+        usable = prepare_writable_folder(cache);
+    }
+    if (!usable) {
+        std::fprintf(stderr, "%s: %s; this run keeps its web data in memory only\n",
+                     std::string(settings::product_name).c_str(), usable.error().c_str());
+        return own(webkit_website_data_manager_new_ephemeral());
+    }
+    const std::string base = (*data / "web").string();
+    return own(webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                               "base-cache-directory", cache.c_str(), nullptr));
 }
 
 } // namespace

@@ -2,14 +2,28 @@
 
 from __future__ import annotations
 
-from gi.repository import GLib
+import os
+import re
+import subprocess
+from pathlib import Path
 
-from harness import x11
+import pytest
+from gi.repository import Gio, GLib
+
+from harness import hosts, x11
+from harness.bus import PrivateBus
+from harness.tray import TrayWatcher
 from harness.home import APP_ID
 from harness.program import HEIGHT, OBJECT_PATH, TITLE, WIDTH
+from harness.waiting import wait_until
+
+START_PAGE = "lvapp://localhost/index.html"
 
 NOTICE_EN = ("Lumiveta keeps running in the background so notifications keep arriving. "
              'To quit, choose "Quit Lumiveta" from its icon menu.')
+NOTICE_WITHOUT_TRAY_EN = ("Lumiveta keeps running in the background so notifications keep "
+                          "arriving. To open it again, start Lumiveta; to quit, choose "
+                          '"Quit Lumiveta" from its launcher menu.')
 NOTICE_TR = ("Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. "
              "Kapatmak için simgesinin menüsünden \"Lumiveta'tan çık\"ı seçin.")
 
@@ -23,7 +37,7 @@ def test_window_opens_at_its_default_size(shell, display):
     assert len([w for w in x11.find_windows(display.name, TITLE) if w.viewable]) == 1
 
 
-def test_first_close_hides_the_window_and_tells_once(shell, notifications, home):
+def test_first_close_hides_the_window_and_tells_once(shell, tray, notifications, home):
     program = shell.start()
     window = program.window()
 
@@ -44,7 +58,7 @@ def test_first_close_hides_the_window_and_tells_once(shell, notifications, home)
     assert notifications.all == [notice]
 
 
-def test_notice_follows_the_first_preferred_language(shell, notifications, environment):
+def test_notice_follows_the_first_preferred_language(shell, tray, notifications, environment):
     program = shell.start(env={"LANGUAGE": "tr_TR:en"})
 
     program.window().close()
@@ -123,6 +137,19 @@ def test_start_failure_is_reported_and_aborts(shell, display):
     assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
 
 
+def test_a_refused_bus_registration_is_a_start_failure(shell, display, tmp_path, glib_loop):
+    locked = PrivateBus(tmp_path / "locked-bus", glib_loop, deny_own=APP_ID)
+    try:
+        failed = shell.run(env={"DBUS_SESSION_BUS_ADDRESS": locked.address})
+    finally:
+        locked.close()
+
+    assert failed.returncode == -6  # SIGABRT
+    message = [line for line in failed.stderr.splitlines() if "Lumiveta başlatılamadı: " in line]
+    assert message and APP_ID in message[0], failed.stderr
+    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+
+
 def test_window_geometry_is_kept_between_runs(shell, home):
     home.app_data.mkdir(parents=True)
     (home.app_data / ".window-state.json").write_text(
@@ -141,3 +168,168 @@ def test_damaged_window_state_falls_back_to_the_default_size(shell, home):
     (home.app_data / ".window-state.json").write_text('{"width": 10')
 
     assert shell.start().window().size == (WIDTH, HEIGHT)
+
+
+def file_in_place_of_the_data_folder(home):
+    home.app_data.write_text("not a folder")
+    return home.app_data
+
+
+def file_in_place_of_the_engine_folder(home):
+    home.app_data.mkdir(parents=True)
+    (home.app_data / "web").write_text("not a folder")
+    return home.app_data / "web"
+
+
+BROKEN_DATA_FOLDERS = [file_in_place_of_the_data_folder, file_in_place_of_the_engine_folder]
+
+
+@pytest.mark.parametrize("break_folder", BROKEN_DATA_FOLDERS)
+def test_a_broken_data_folder_leaves_the_pages_working(webdriver, web, home, break_folder):
+    break_folder(home)
+    site = web.site(hosts.COMPANY).page("/panel", "<title>Panel</title>")
+    page = webdriver.start()
+
+    page.wait_for_script(f"location.href === {START_PAGE!r}")
+    page.get(site.url("/panel"))
+    # Storage works for the run, in memory.
+    assert page.execute("localStorage.setItem('k', 'v'); return localStorage.getItem('k')") == "v"
+    assert page.title == "Panel"
+
+
+@pytest.mark.parametrize("break_folder", BROKEN_DATA_FOLDERS)
+def test_a_broken_data_folder_is_named_once_and_the_program_keeps_running(
+        shell, notifications, home, break_folder):
+    broken = break_folder(home)
+    program = shell.start()
+    window = program.window()
+    # The engine's names, as the kernel keeps them (15 characters).
+    wait_until(lambda: "WebKitWebProces" in descendants(program.pid), 15,
+               "the web process to start")
+
+    for close in (1, 2):
+        window.close()
+        window.wait_viewable(False)
+        # The marker has nowhere to go when the data folder is a file: the notice comes again.
+        notifications.wait("Lumiveta", count=close if broken == home.app_data else 1)
+        assert shell.run().returncode == 0
+        window.wait_viewable(True)
+
+    assert program.quit() == 0
+    lines = [line for line in program.output.splitlines() if str(broken) in line]
+    assert len(lines) == 1, program.output
+    assert "memory" in lines[0]
+    assert broken.is_file()
+
+
+def descendants(pid: int) -> list[str]:
+    """The names of the processes started, directly or not, by `pid`."""
+    parents = {}
+    for stat in Path("/proc").glob("[0-9]*/stat"):
+        try:
+            fields = stat.read_text().rsplit(")", 1)[1].split()
+            parents[int(stat.parent.name)] = (int(fields[1]), (stat.parent / "comm").read_text().strip())
+        except (OSError, ValueError):
+            continue
+    found, names = {pid}, []
+    changed = True
+    while changed:
+        changed = False
+        for child, (parent, name) in parents.items():
+            if parent in found and child not in found:
+                found.add(child)
+                names.append(name)
+                changed = True
+    return names
+
+
+def startup_id(display: str, window) -> str:
+    out = subprocess.run(["xprop", "-display", display, "-id", str(window.id), "-notype",
+                          "_NET_STARTUP_ID"], capture_output=True, text=True, check=True).stdout
+    return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+
+
+def second_launch(shell, program, token):
+    assert shell.run(env={"DESKTOP_STARTUP_ID": token}).returncode == 0
+
+
+def reopen_request(shell, program, token):
+    shell.bus.call(APP_ID, OBJECT_PATH, "org.freedesktop.Application", "Activate",
+                   GLib.Variant("(a{sv})", ({"desktop-startup-id": GLib.Variant("s", token)},)))
+
+
+@pytest.mark.parametrize("bring_forward", [second_launch, reopen_request])
+@pytest.mark.parametrize("shown", [False, True], ids=["hidden", "behind-others"])
+def test_the_window_comes_forward_with_the_launchs_startup_id(shell, display, bring_forward,
+                                                              shown):
+    program = shell.start(*([] if shown else ["--gizli"]))
+    if shown:
+        program.window()
+    program.wait_registered()
+    program.settle()
+    token = "lumiveta-e2e-1_TIME4242"
+
+    bring_forward(shell, program, token)
+
+    window = program.window()
+    assert wait_until(lambda: startup_id(display.name, window) == token, 10,
+                      "the window to carry the launch's startup id")
+
+
+@pytest.mark.parametrize("leaves", [False, True], ids=["no-tray-host", "tray-host-leaves"])
+def test_without_a_tray_the_notice_points_at_the_launcher(shell, bus, notifications, leaves):
+    watcher = TrayWatcher(bus) if leaves else None
+    program = shell.start()
+    window = program.window()
+    if watcher:
+        watcher.wait_for_item()
+        watcher.leave()  # the panel goes away (an extension switched off, say)
+    program.settle()
+
+    window.close()
+
+    window.wait_viewable(False)
+    assert notifications.wait("Lumiveta")[0].body == NOTICE_WITHOUT_TRAY_EN
+    assert program.running()
+
+
+def launcher_entry(program_path: str, folder: Path) -> Path:
+    """The built launcher entry, naming the program under test instead of its install path."""
+    built = Path(program_path).parent / "packaging" / f"{APP_ID}.desktop"
+    text = re.sub(r"^Exec=\S+", f"Exec={program_path}", built.read_text(), flags=re.M)
+    entry = folder / f"{APP_ID}.desktop"
+    entry.write_text(text)
+    return entry
+
+
+def launch_action(entry: Path, action: str, environment: dict[str, str]) -> None:
+    """Starts a launcher action as a desktop's dock or menu does."""
+    info = Gio.DesktopAppInfo.new_from_filename(str(entry))
+    assert action in info.list_actions()
+    context = Gio.AppLaunchContext()
+    for name in os.environ:
+        context.unsetenv(name)
+    for name, value in environment.items():
+        context.setenv(name, value)
+    info.launch_action(action, context)
+
+
+def test_launcher_actions_reach_the_running_program(shell, program_path, environment, tmp_path,
+                                                    display):
+    entry = launcher_entry(program_path, tmp_path)
+    program = shell.start("--gizli")
+    program.wait_registered()
+    program.settle()
+
+    launch_action(entry, "ac", environment)
+    program.window()
+
+    launch_action(entry, "cikis", environment)
+    assert program.wait_exit() == 0
+    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+
+
+def test_the_quit_action_starts_nothing_when_nothing_runs(shell, display, tray):
+    assert shell.run("--cikis").returncode == 0
+    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+    assert tray.items.snapshot() == []

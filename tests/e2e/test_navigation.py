@@ -4,7 +4,10 @@ from __future__ import annotations
 
 import json
 
+import pytest
+
 from harness import hosts
+from test_commands import assert_nothing_else_opened
 
 START_PAGE = "lvapp://localhost/index.html"
 AYAR = {"deneme": [], "derleme": "1.0.0", "isletim": "linux", "surum": "1.0.0",
@@ -100,3 +103,32 @@ def test_window_keeps_its_minimum_size(webdriver):
     page.call("POST", "/window/rect", {"width": 400, "height": 300})
 
     assert page.wait_for_script("innerWidth === 900 && innerHeight === 600")
+
+
+CHANGE_MODE = START_PAGE + "?degistir=1"
+
+
+def leaves_by_redirect(site, path, target):
+    site.redirect(path, target)
+
+
+def leaves_by_script(site, path, target):
+    site.page(path, f"<title>Pano</title><script>location.href = {target!r}</script>")
+
+
+@pytest.mark.parametrize("leave", [leaves_by_redirect, leaves_by_script])
+def test_a_page_that_leaves_again_on_return_ends_on_the_start_page(webdriver, web, url_handler,
+                                                                   leave):
+    sign_in = web.site(hosts.FOREIGN).page("/giris", "<title>Giriş</title>")
+    company = web.site(hosts.COMPANY).page("/pano", "<title>Pano</title>")
+    page = webdriver.start()
+    page.get(company.url("/pano"))
+    # The session expires: the dashboard and every other page now send the user to sign in.
+    leave(company, "/pano", sign_in.url("/giris"))
+    company.redirect("/rapor", sign_in.url("/giris"))
+
+    page.execute(f"location.href = {company.url('/rapor')!r}")
+
+    assert page.wait_for_script(f"location.href === {CHANGE_MODE!r}")
+    assert_nothing_else_opened(page, url_handler, before=[sign_in.url("/giris")])
+    assert len(company.requests("/pano")) <= 2  # the first visit and at most one return

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import os
 from pathlib import Path
 
 import gi
@@ -12,7 +13,9 @@ from harness.program import TITLE
 from harness.waiting import wait_until
 
 gi.require_version("GdkPixbuf", "2.0")
-from gi.repository import GdkPixbuf, GLib  # noqa: E402
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, GdkPixbuf, GLib, Gtk  # noqa: E402
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 CHANGE_COMPANY = "lvapp://localhost/index.html?degistir=1"
@@ -159,7 +162,13 @@ def test_refused_start_at_login_leaves_the_mark_off(shell, tray, home):
     assert program.running()
 
 
-def test_tray_icon_shows_the_embedded_mark_under_the_product_name(shell, tray, bus):
+def tray_icon_file(item, bus) -> Path:
+    """The file a panel finds for the item's icon name, in the folder the item names."""
+    name = item.property(bus, "IconName")
+    return Path(item.property(bus, "IconThemePath")) / f"{name}.svg"
+
+
+def test_tray_icon_shows_the_symbolic_mark_under_the_product_name(shell, tray, bus):
     shell.start("--gizli")
     item = tray.wait_for_item()
     tray.menu()
@@ -168,16 +177,81 @@ def test_tray_icon_shows_the_embedded_mark_under_the_product_name(shell, tray, b
     assert item.property(bus, "Title") == "Lumiveta"
     assert item.property(bus, "Status") == "Active"
     assert item.property(bus, "XAyatanaLabel") == ""
-    icon = Path(item.property(bus, "IconThemePath")) / (item.property(bus, "IconName") + ".png")
-    assert icon.read_bytes() == (REPOSITORY / "icons" / "tray.png").read_bytes()
-    image = GdkPixbuf.Pixbuf.new_from_file(str(icon))
+    # By name, as a symbolic icon: hosts that recolour symbolic icons draw it in their colour.
+    assert item.property(bus, "IconName") == "com.kelmar.lumiveta-tray-symbolic"
+    icon = tray_icon_file(item, bus)
+    assert icon.read_bytes() == (REPOSITORY / "icons" / "tray-symbolic.svg").read_bytes()
+    image = GdkPixbuf.Pixbuf.new_from_file_at_size(str(icon), 44, 44)
     assert (image.get_width(), image.get_height(), image.get_has_alpha()) == (44, 44, True)
-    pixels = image.get_pixels()
-    rgba = [pixels[row * image.get_rowstride() + 4 * col:][:4]
-            for row in range(44) for col in range(44)]
-    # One colour, black, on a transparent ground: the panel may recolour it.
-    assert {bytes(p[:3]) for p in rgba if p[3] > 0} == {b"\0\0\0"}
+    rgba = pixels(image)
+    # One colour on a transparent ground.
+    assert len({p[:3] for p in rgba if p[3] == 255}) == 1
     assert any(p[3] == 0 for p in rgba) and any(p[3] == 255 for p in rgba)
+
+
+def pixels(image) -> list[bytes]:
+    data, stride, channels = image.get_pixels(), image.get_rowstride(), image.get_n_channels()
+    return [bytes(data[row * stride + channels * col:][:channels])
+            for row in range(image.get_height()) for col in range(image.get_width())]
+
+
+def luminance(rgb) -> float:
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b) -> float:
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+# Panels as desktops draw them: background, and the text colour in which hosts that recolour
+# symbolic icons draw them (None: a host that draws the icon as it is).
+PANELS = [
+    ("dark-recolouring", (0x00, 0x00, 0x00), (0xff, 0xff, 0xff)),   # GNOME's top bar
+    ("light-recolouring", (0xef, 0xf0, 0xf1), (0x23, 0x26, 0x29)),  # Plasma, Breeze light
+    ("dark-as-is", (0x2b, 0x2b, 0x2b), None),
+    ("light-as-is", (0xf6, 0xf5, 0xf4), None),
+]
+
+
+def draw_on_panel(icon: Path, background, text_colour, size: int = 44) -> GdkPixbuf.Pixbuf:
+    """The icon as the panel shows it, on a strip of the panel's colour."""
+    theme = Gtk.IconTheme.new()
+    theme.set_search_path([str(icon.parent)])
+    info = theme.lookup_icon(icon.stem, size, Gtk.IconLookupFlags.FORCE_SIZE)
+    assert info is not None, f"no icon {icon.stem} in {icon.parent}"
+    if text_colour is None:
+        image = GdkPixbuf.Pixbuf.new_from_file_at_size(str(icon), size, size)
+    else:
+        colour = Gdk.RGBA()
+        colour.parse("rgb({},{},{})".format(*text_colour))
+        image, _ = info.load_symbolic(colour, None, None, None)
+    strip = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, size * 3, size + 12)
+    strip.fill(int("{:02x}{:02x}{:02x}ff".format(*background), 16))
+    image.composite(strip, size, 6, size, size, size, 6, 1, 1, GdkPixbuf.InterpType.BILINEAR, 255)
+    return strip
+
+
+@pytest.mark.parametrize("panel, background, text_colour", PANELS, ids=[p[0] for p in PANELS])
+def test_tray_mark_is_legible_on_light_and_dark_panels(shell, tray, bus, panel, background,
+                                                       text_colour):
+    shell.start("--gizli")
+    item = tray.wait_for_item()
+
+    strip = draw_on_panel(tray_icon_file(item, bus), background, text_colour)
+
+    folder = Path(os.environ.get("LUMIVETA_E2E_LOGS", "logs/e2e")) / "tray-panels"
+    folder.mkdir(parents=True, exist_ok=True)
+    strip.savev(str(folder / f"{panel}.png"), "png", [], [])
+    # The mark's own pixels stand out from the panel (3:1, the contrast asked of icons).
+    mark = [p for p in pixels(strip) if p[:3] != bytes(background)]
+    assert mark, "the icon left no mark on the panel"
+    strongest = max(contrast(p, background) for p in mark)
+    assert strongest >= 3, f"{panel}: contrast {strongest:.2f}"
 
 
 @pytest.mark.parametrize("method, args", [
@@ -199,3 +273,35 @@ def test_pointer_events_on_the_icon_do_nothing(shell, tray, bus, home, notificat
     assert notifications.all == []
     assert home.autostart_entries() == []
     assert not menu.entry("Start at login").checked
+
+
+def entry_starting(program: str, extra: str = "") -> str:
+    return f'[Desktop Entry]\nType=Application\nName=Lumiveta\n{extra}Exec="{program}" --gizli\n'
+
+
+@pytest.mark.parametrize("entry, on", [
+    (lambda program: entry_starting(program), True),
+    # What desktop tools write when the user turns the entry off there.
+    (lambda program: entry_starting(program, "Hidden=true\n"), False),
+    (lambda program: entry_starting(program, "X-GNOME-Autostart-enabled=false\n"), False),
+    # An entry left behind by a copy of the program that is no longer there.
+    (lambda program: entry_starting("/opt/gone/lumiveta"), False),
+], ids=["ours", "hidden", "disabled", "program-gone"])
+def test_start_at_login_shows_on_only_when_the_desktop_will_start_it(shell, tray, home,
+                                                                     program_path, entry, on):
+    home.autostart.mkdir(parents=True)
+    home.autostart_file.write_text(entry(program_path))
+    shell.start("--gizli")
+    menu = tray.menu()
+
+    assert menu.entry("Start at login").checked == on
+
+    menu.click("Start at login")
+
+    menu.wait_checked("Start at login", not on)
+    if on:
+        assert home.autostart_entries() == []
+    else:
+        text = home.autostart_file.read_text()
+        assert f'Exec="{program_path}" --gizli' in text.splitlines()
+        assert "Hidden" not in text and "Autostart-enabled=false" not in text

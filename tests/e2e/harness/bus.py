@@ -16,6 +16,10 @@ from . import processes
 
 T = TypeVar("T")
 
+# What an exported method returns to leave its caller without an answer, as a hung
+# service does.
+NO_REPLY = object()
+
 # No <standard_session_servicedirs/> and no <servicedir>: nothing may be activated,
 # otherwise a GTK start pulls desktop portals and other services onto the bus.
 _CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
@@ -27,7 +31,7 @@ _CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configura
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
-    <allow own="*"/>
+    <allow own="*"/>{deny}
   </policy>
 </busconfig>
 """
@@ -81,11 +85,13 @@ class MainLoopThread:
 class PrivateBus:
     """A dbus-daemon of our own, with a connection for the test process."""
 
-    def __init__(self, folder: Path, loop: MainLoopThread) -> None:
+    def __init__(self, folder: Path, loop: MainLoopThread, deny_own: str | None = None) -> None:
+        """`deny_own`: a name nobody may own on this bus, as a locked-down session would."""
         folder.mkdir(parents=True, exist_ok=True)
         self.loop = loop
         config = folder / "bus.conf"
-        config.write_text(_CONFIG.format(socket=folder / "socket"))
+        deny = f'\n    <deny own="{deny_own}"/>' if deny_own else ""
+        config.write_text(_CONFIG.format(socket=folder / "socket", deny=deny))
         self._log = open(folder / "dbus-daemon.log", "wb")
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
@@ -98,6 +104,7 @@ class PrivateBus:
             os.close(read_end)
         # Created inside the loop thread so that signal subscriptions made later on
         # this connection are dispatched there too.
+        self._unanswered: list = []
         self.connection: Gio.DBusConnection = loop.call(lambda: Gio.DBusConnection.new_for_address_sync(
             self.address,
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
@@ -153,6 +160,9 @@ class PrivateBus:
                 result = on_call(sender, interface, method, parameters.unpack())
             except Exception as error:  # answered as a D-Bus error, the fake keeps running
                 invocation.return_dbus_error("org.lumiveta.Test.Error", repr(error))
+                return
+            if result is NO_REPLY:
+                self._unanswered.append(invocation)  # a hung service: the caller waits on
                 return
             invocation.return_value(result)
 

@@ -2,7 +2,8 @@
 
 Like real servers it may advertise "body-markup"; it then reads each body as the
 notification specification's markup (a subset of Pango's), and `shown` is the text a user
-would see.
+would see. Set `hanging` and it records calls (`calls`) but never answers them, as a hung
+server does.
 """
 
 from __future__ import annotations
@@ -16,7 +17,7 @@ import gi
 gi.require_version("Pango", "1.0")
 from gi.repository import GLib, Pango  # noqa: E402
 
-from .bus import PrivateBus
+from .bus import NO_REPLY, PrivateBus
 from .waiting import Recorder
 
 _XML = """<node>
@@ -73,12 +74,17 @@ class NotificationServer:
         self._ids = itertools.count(1)
         self._lock = threading.Lock()
         self._capabilities = ["body", "actions", "persistence"]
+        self.hanging = False  # record calls but never answer them
+        self.calls = Recorder()  # every method called, answered or not
         self.received = Recorder()
         self.closed = Recorder()  # ids the client asked to close
         bus.export(PATH, _XML, self._on_call)
         bus.own_name(NAME)
 
     def _on_call(self, _sender, _interface, method, args):
+        self.calls.append(method)
+        if self.hanging:
+            return NO_REPLY
         if method == "Notify":
             app_name, replaces_id, icon, title, body, actions, hints, expire = args
             with self._lock:

@@ -148,6 +148,11 @@ class TrayWatcher:
             return GLib.Variant("i", 0)
         return None
 
+    def leave(self) -> None:
+        """Gives up the watcher's name, as a panel that goes away does."""
+        self._bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                       "ReleaseName", GLib.Variant("(s)", (WATCHER_NAME,)), "(u)")
+
     def wait_for_item(self, timeout: float = 10.0) -> TrayItem:
         return self.items.wait(timeout=timeout, what="a tray icon to register")[0]
 

@@ -40,6 +40,7 @@ class FakeDesktop : public Desktop {
     int forwards = 0;
     int trays_built = 0;
     int loop_ends = 0;
+    bool tray_host = true;
     std::optional<bool> start_at_login_mark;
     std::optional<std::string> opener_error;
     std::string tray_error; // empty: the tray is built
@@ -81,6 +82,7 @@ class FakeDesktop : public Desktop {
         return {};
     }
     void set_start_at_login_mark(bool checked) override { start_at_login_mark = checked; }
+    bool tray_shown() override { return tray_host; }
 
     void end_event_loop() override { ++loop_ends; }
 };

@@ -53,6 +53,19 @@ TEST_F(CloseRequest, NoticeIsInTheLanguageOfThatMoment) {
     EXPECT_EQ(desktop_.notifications[0].body, std::string(turkish_texts[Text::background_notice]));
 }
 
+TEST_F(CloseRequest, WithoutATrayTheNoticePointsAtTheLauncher) {
+    for (const char* language : {"en_US.UTF-8", "tr_TR.UTF-8"}) {
+        fs::remove_all(root_);
+        desktop_.notifications.clear();
+        desktop_.language = language;
+        desktop_.tray_host = false;
+        handle_close_request(desktop_, durum_);
+        ASSERT_EQ(desktop_.notifications.size(), 1u);
+        EXPECT_EQ(desktop_.notifications[0].body,
+                  std::string(choose_texts(language)[Text::background_notice_without_tray]));
+    }
+}
+
 TEST_F(CloseRequest, AFolderAtTheMarkerPathMeansNever) {
     fs::create_directories(marker());
     handle_close_request(desktop_, durum_);
@@ -177,6 +190,40 @@ TEST(Launch, LaterLaunchesAndReopenOnlyBringTheWindowForward) {
     EXPECT_EQ(desktop.trays_built, 0);
     EXPECT_EQ(desktop.loop_ends, 0);
     EXPECT_FALSE(durum.quitting.load());
+}
+
+TEST(LaunchArguments, QuitOnlyExactly) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool quit;
+    } cases[] = {
+        {{"--cikis"}, true},  {{"--gizli", "--cikis"}, true},
+        {{"--CIKIS"}, false}, {{"--cikis=1"}, false},
+        {{"cikis"}, false},   {{}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_launch_arguments(c.arguments).quit, c.quit)
+            << ::testing::PrintToString(c.arguments);
+    }
+}
+
+// The launcher's quit action, the way out on a desktop that shows no tray.
+TEST(Launch, QuitLaunchEndsTheRunningProgramAndBringsNothingForward) {
+    testing::FakeDesktop desktop;
+    Durum durum;
+    later_launch(desktop, durum, LaunchArguments{.quit = true});
+    EXPECT_TRUE(durum.quitting.load());
+    EXPECT_EQ(desktop.loop_ends, 1);
+    EXPECT_EQ(desktop.forwards, 0);
+}
+
+TEST(Launch, QuitLaunchWithNothingRunningEndsWithoutAWindowOrATray) {
+    testing::FakeDesktop desktop;
+    Durum durum;
+    EXPECT_TRUE(first_launch(desktop, durum, LaunchArguments{.quit = true}).ok());
+    EXPECT_EQ(desktop.loop_ends, 1);
+    EXPECT_TRUE(desktop.windows_created.empty());
+    EXPECT_EQ(desktop.trays_built, 0);
 }
 
 } // namespace

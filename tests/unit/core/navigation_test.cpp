@@ -74,5 +74,88 @@ TEST(PageLoad, WithNoAdmittedPageYetTheWindowGoesToTheStartPage) {
     EXPECT_EQ(desktop.navigations, std::vector<std::string>{"lvapp://localhost/index.html"});
 }
 
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+struct LeaveCase {
+    const char* name;
+    std::optional<ReturnTrip> trip;
+    const char* address;
+    LoadStage stage;
+    milliseconds since_arrival; // how long after the arrival (when there was one)
+    LeaveKind expected;
+};
+
+const Clock::time_point arrival = Clock::time_point(std::chrono::hours(1));
+constexpr const char* sign_in = "https://giris.evil.test/oturum";
+
+ReturnTrip on_the_way_back() {
+    return ReturnTrip{sign_in};
+}
+ReturnTrip arrived() {
+    return ReturnTrip{sign_in, true, arrival};
+}
+
+class LeaveTest : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeaveTest, TellsALoopFromTheUsersNextStep) {
+    const LeaveCase& c = GetParam();
+    EXPECT_EQ(classify_leave(c.trip, c.address, c.stage, arrival + c.since_arrival), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeaveTest,
+    ::testing::Values(
+        LeaveCase{"no_return_yet", std::nullopt, sign_in, LoadStage::started, milliseconds(0),
+                  LeaveKind::first},
+        LeaveCase{"finish_of_the_load_taken_out", on_the_way_back(), sign_in, LoadStage::finished,
+                  milliseconds(0), LeaveKind::same_load},
+        // The page returned to redirects out again before it ever loads (an expired session).
+        LeaveCase{"redirected_again_on_the_way_back", on_the_way_back(), sign_in,
+                  LoadStage::started, milliseconds(0), LeaveKind::loop},
+        LeaveCase{"elsewhere_on_the_way_back", on_the_way_back(), "https://baska.evil.test/",
+                  LoadStage::finished, milliseconds(0), LeaveKind::loop},
+        // The page returned to loads, then its script leaves at once.
+        LeaveCase{"left_right_after_arriving", arrived(), sign_in, LoadStage::started,
+                  milliseconds(200), LeaveKind::loop},
+        LeaveCase{"left_just_inside_the_settle_time", arrived(), sign_in, LoadStage::started,
+                  return_settle_time - milliseconds(1), LeaveKind::loop},
+        // Later it is the user's next step, to the same address or another.
+        LeaveCase{"left_at_the_settle_time", arrived(), sign_in, LoadStage::started,
+                  return_settle_time, LeaveKind::first},
+        LeaveCase{"left_much_later", arrived(), "https://baska.evil.test/", LoadStage::finished,
+                  milliseconds(60000), LeaveKind::first}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An expired session: the page returned to sends the window out again, round after round.
+TEST(PageLoad, ARedirectLoopOpensOneOutsideTabAndEndsOnTheStartPage) {
+    FakeDesktop desktop;
+    Durum durum;
+    const std::string pano = "https://www.kelmar.example/pano";
+    Clock::time_point now = arrival;
+    check_page_load(desktop, durum, pano, LoadStage::finished, now);
+    // The user's click leads out; the window returns to the dashboard...
+    check_page_load(desktop, durum, sign_in, LoadStage::started, now);
+    check_page_load(desktop, durum, sign_in, LoadStage::finished, now);
+    // ...which redirects out again, before and after its own load, round after round.
+    for (int round = 0; round < 3; ++round) {
+        now += milliseconds(300);
+        check_page_load(desktop, durum, sign_in, LoadStage::started, now);
+        check_page_load(desktop, durum, sign_in, LoadStage::finished, now);
+        check_page_load(desktop, durum, "lvapp://localhost/index.html?degistir=1",
+                        LoadStage::finished, now);
+    }
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{sign_in});
+    ASSERT_FALSE(desktop.navigations.empty());
+    EXPECT_EQ(desktop.navigations.front(), pano);
+    EXPECT_EQ(desktop.navigations.back(), "lvapp://localhost/index.html?degistir=1");
+    EXPECT_EQ(desktop.navigations.size(), 4U); // once back, then once per round to the start
+
+    // Much later a link out is the user's own step: it opens outside again.
+    now += std::chrono::minutes(5);
+    check_page_load(desktop, durum, "https://haber.evil.test/", LoadStage::started, now);
+    EXPECT_EQ(desktop.opened, (std::vector<std::string>{sign_in, "https://haber.evil.test/"}));
+}
+
 } // namespace
 } // namespace lv

@@ -1,6 +1,8 @@
 #include "core/texts.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace lv {
 namespace {
@@ -28,7 +30,16 @@ TEST(Texts, NoticeQuotesTheQuitEntryOfItsOwnLanguage) {
     for (const TextTable* table : {&english_texts, &turkish_texts}) {
         const std::string quoted = "\"" + std::string((*table)[Text::tray_quit]) + "\"";
         EXPECT_NE((*table)[Text::background_notice].find(quoted), std::string_view::npos);
+        EXPECT_NE((*table)[Text::background_notice_without_tray].find(quoted),
+                  std::string_view::npos);
     }
+}
+
+TEST(Texts, NoticeWithoutATrayPromisesNoIconMenu) {
+    EXPECT_EQ(english_texts[Text::background_notice_without_tray].find("icon"),
+              std::string_view::npos);
+    EXPECT_EQ(turkish_texts[Text::background_notice_without_tray].find("simge"),
+              std::string_view::npos);
 }
 
 TEST(Texts, TablesHoldTheProductTexts) {
@@ -38,6 +49,20 @@ TEST(Texts, TablesHoldTheProductTexts) {
     EXPECT_EQ(english_texts[Text::background_notice],
               "Lumiveta keeps running in the background so notifications keep arriving. To "
               "quit, choose \"Quit Lumiveta\" from its icon menu.");
+}
+
+// The launcher's actions are the way back and out without a tray: their names are the tray's.
+TEST(Texts, LauncherActionsCarryTheTrayTexts) {
+    std::ifstream in(std::string(LV_SOURCE_DIR) + "/packaging/lumiveta.desktop.in");
+    std::stringstream entry;
+    entry << in.rdbuf();
+    for (const auto& [action, text] :
+         {std::pair{"ac", Text::tray_open}, std::pair{"cikis", Text::tray_quit}}) {
+        const std::string group = "[Desktop Action " + std::string(action) + "]\n";
+        const std::string names = "Name=" + std::string(english_texts[text]) +
+                                  "\nName[tr]=" + std::string(turkish_texts[text]) + "\n";
+        EXPECT_NE(entry.str().find(group + names), std::string::npos) << action;
+    }
 }
 
 } // namespace

@@ -92,5 +92,32 @@ TEST_F(XdgAutostartTest, FailuresComeBackAsTheSystemsWords) {
     EXPECT_FALSE(disabled.error().empty());
 }
 
+// What desktop tools leave in an entry: "on" only when the desktop will start this program.
+TEST_F(XdgAutostartTest, OnOnlyWhenTheEntryWillStartThisProgram) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const struct {
+        std::string extra;
+        std::string exec;
+        bool on;
+    } cases[] = {
+        {"", "\"" + self + "\" --gizli", true},
+        {"Hidden=true\n", "\"" + self + "\" --gizli", false},
+        {"X-GNOME-Autostart-enabled=false\n", "\"" + self + "\" --gizli", false},
+        {"X-GNOME-Autostart-enabled=true\n", "\"" + self + "\" --gizli", true},
+        {"", "/nowhere/lumiveta --gizli", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(entry().parent_path());
+        std::ofstream(entry()) << "[Desktop Entry]\nType=Application\nName=L\n"
+                               << c.extra << "Exec=" << c.exec << "\n";
+        const auto on = autostart.is_enabled();
+        ASSERT_TRUE(on.ok());
+        EXPECT_EQ(*on, c.on) << c.extra << c.exec;
+    }
+    std::ofstream(entry()) << "not an entry at all";
+    EXPECT_FALSE(*autostart.is_enabled());
+}
+
 } // namespace
 } // namespace lv::linux_shell

@@ -1,0 +1,68 @@
+#include "linux/activation.hpp"
+
+#include "linux/glib_ptr.hpp"
+
+#include <string_view>
+
+namespace lv::linux_shell {
+namespace {
+
+std::optional<std::string> string_entry(GVariant* platform_data, const char* key) {
+    const gchar* value = nullptr;
+    if (g_variant_lookup(platform_data, key, "&s", &value) && value != nullptr && *value != '\0') {
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> environment_entry(GVariant* platform_data, std::string_view name) {
+    const auto environ =
+        own(g_variant_lookup_value(platform_data, "environ", G_VARIANT_TYPE("aay")));
+    if (!environ) {
+        return std::nullopt;
+    }
+    const gsize count = g_variant_n_children(environ.get());
+    for (gsize i = 0; i < count; ++i) {
+        const auto entry = own(g_variant_get_child_value(environ.get(), i));
+        const std::string_view text = g_variant_get_bytestring(entry.get());
+        if (text.size() > name.size() + 1 && text.starts_with(name) && text[name.size()] == '=') {
+            return std::string(text.substr(name.size() + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> activation_token(GVariant* platform_data) {
+    if (platform_data == nullptr || !g_variant_is_of_type(platform_data, G_VARIANT_TYPE_VARDICT)) {
+        return std::nullopt;
+    }
+    for (const char* key : {"activation-token", "desktop-startup-id"}) {
+        if (auto token = string_entry(platform_data, key)) {
+            return token;
+        }
+    }
+    for (const std::string_view name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        if (auto token = environment_entry(platform_data, name)) {
+            return token;
+        }
+    }
+    return std::nullopt;
+}
+
+void present_main_window(Shell& shell) {
+    if (shell.ana == nullptr) {
+        return;
+    }
+    gtk_window_deiconify(shell.ana);
+    gtk_widget_show(GTK_WIDGET(shell.ana));
+    if (shell.activation_token) {
+        // Marks the window as the answer to that launch, so the desktop lets it take focus.
+        gtk_window_set_startup_id(shell.ana, shell.activation_token->c_str());
+        shell.activation_token.reset();
+    }
+    gtk_window_present(shell.ana);
+}
+
+} // namespace lv::linux_shell
