@@ -134,10 +134,13 @@ def test_change_company_entry_opens_the_start_page_in_change_mode(webdriver, tra
 
 @pytest.mark.parametrize("entry_before, checked_at_start", [(False, False), (True, True)])
 def test_start_at_login_mark_at_start_is_the_file_and_a_click_switches_it(
-        shell, tray, home, entry_before, checked_at_start):
+        shell, tray, home, program_path, entry_before, checked_at_start):
     if entry_before:
         home.autostart.mkdir()
-        home.autostart_file.write_text("[Desktop Entry]\nType=Application\nExec=eski --gizli\n")
+        # An entry that starts this program (one naming a missing program reads "off": see
+        # test_start_at_login_shows_on_only_when_the_desktop_will_start_it).
+        home.autostart_file.write_text(
+            f"[Desktop Entry]\nType=Application\nExec={program_path} --gizli\n")
     shell.start("--gizli")
     menu = tray.menu()
     assert menu.entry("Start at login").checked == checked_at_start
