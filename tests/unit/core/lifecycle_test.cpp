@@ -211,7 +211,7 @@ TEST(LaunchArguments, QuitOnlyExactly) {
 TEST(Launch, QuitLaunchEndsTheRunningProgramAndBringsNothingForward) {
     testing::FakeDesktop desktop;
     Durum durum;
-    later_launch(desktop, durum, LaunchArguments{.quit = true});
+    later_launch(desktop, durum, LaunchArguments{false, {}, true});
     EXPECT_TRUE(durum.quitting.load());
     EXPECT_EQ(desktop.loop_ends, 1);
     EXPECT_EQ(desktop.forwards, 0);
@@ -220,7 +220,7 @@ TEST(Launch, QuitLaunchEndsTheRunningProgramAndBringsNothingForward) {
 TEST(Launch, QuitLaunchWithNothingRunningEndsWithoutAWindowOrATray) {
     testing::FakeDesktop desktop;
     Durum durum;
-    EXPECT_TRUE(first_launch(desktop, durum, LaunchArguments{.quit = true}).ok());
+    EXPECT_TRUE(first_launch(desktop, durum, LaunchArguments{false, {}, true}).ok());
     EXPECT_EQ(desktop.loop_ends, 1);
     EXPECT_TRUE(desktop.windows_created.empty());
     EXPECT_EQ(desktop.trays_built, 0);
