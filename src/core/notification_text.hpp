@@ -20,8 +20,4 @@ bool is_white_space(char32_t c);
 // Invalid UTF-8 is read as U+FFFD first.
 std::string clean_notification_text(std::string_view text, std::size_t max_chars);
 
-// The text as notification body markup that shows exactly this text: servers that
-// advertise "body-markup" read &, < and > as markup, so those three become entities.
-std::string escape_body_markup(std::string_view text);
-
 } // namespace lv

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace lv {
@@ -149,20 +148,6 @@ TEST(NotificationText, ValidUtf8IsKeptAndInvalidBytesReplaced) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(text::to_valid_utf8(c.input), c.expected);
-    }
-}
-
-TEST(NotificationText, BodyMarkupEscapesExactlyTheThreeMarkupCharacters) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", ""},
-        {"<b>x</b> & y", "&lt;b&gt;x&lt;/b&gt; &amp; y"},
-        {"&amp;", "&amp;amp;"},
-        {"a'b\"c", "a'b\"c"},
-        {"şğü 😀 <>&", "şğü 😀 &lt;&gt;&amp;"},
-        {"<<&&>>", "&lt;&lt;&amp;&amp;&gt;&gt;"},
-    };
-    for (const auto& [text, markup] : cases) {
-        EXPECT_EQ(escape_body_markup(text), markup) << text;
     }
 }
 

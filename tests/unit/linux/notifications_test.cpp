@@ -1,6 +1,8 @@
 #include "linux/notifications.hpp"
 
 #include <gtest/gtest.h>
+#include <string_view>
+#include <utility>
 
 namespace lv::linux_shell {
 namespace {
@@ -29,6 +31,20 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"1 < 2 > 0", true, "1 &lt; 2 &gt; 0"},
         // Quotes, apostrophes and other characters stay as they are.
         BodyCase{"Lumiveta'ı \"aç\" 😀", true, "Lumiveta'ı \"aç\" 😀"}, BodyCase{"", true, ""}));
+
+TEST(NotificationBody, MarkupEscapesExactlyTheThreeMarkupCharacters) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"<b>x</b> & y", "&lt;b&gt;x&lt;/b&gt; &amp; y"},
+        {"&amp;", "&amp;amp;"},
+        {"a'b\"c", "a'b\"c"},
+        {"şğü 😀 <>&", "şğü 😀 &lt;&gt;&amp;"},
+        {"<<&&>>", "&lt;&lt;&amp;&amp;&gt;&gt;"},
+    };
+    for (const auto& [text, markup] : cases) {
+        EXPECT_EQ(escape_body_markup(text), markup) << text;
+    }
+}
 
 } // namespace
 } // namespace lv::linux_shell
