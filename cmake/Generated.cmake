@@ -58,7 +58,6 @@ function(lv_embed_png name size source)
     DEPENDS ${LV_CODEGEN} ${source}
     COMMENT "Embedding ${name}")
 endfunction()
-lv_embed_png(tray_image 44 ${CMAKE_SOURCE_DIR}/icons/tray.png)
 # The tray's mark as a symbolic icon, which panels draw in their own text colour.
 set(LV_TRAY_SVG ${CMAKE_SOURCE_DIR}/icons/tray-symbolic.svg)
 add_custom_command(
@@ -85,6 +84,5 @@ add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp
                                        ${LV_SERVED_PAGE_PATHS}
                                        ${LV_GEN_DIR}/embedded_files.cpp
                                        ${LV_GEN_DIR}/access_rules_table.cpp
-                                       ${LV_GEN_DIR}/lumiveta/tray_image.hpp
                                        ${LV_GEN_DIR}/lumiveta/tray_symbolic.hpp
                                        ${LV_GEN_DIR}/lumiveta/window_icon.hpp)

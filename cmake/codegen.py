@@ -177,6 +177,21 @@ def embed(settings_path: Path, page_dir: Path, names: list, start_script: str, b
     write_if_changed(out, "\n".join(parts))
 
 
+def write_bytes_header(out: Path, src: Path, name: str, data: bytes) -> None:
+    """`data` as `name` and `name`_size in a header of lv::embedded."""
+    write_if_changed(out, f"""// Generated from {src.name}. Do not edit.
+#pragma once
+#include <cstddef>
+
+namespace lv::embedded {{
+inline constexpr unsigned char {name}[] = {{
+{cxx_bytes(data)}
+}};
+inline constexpr std::size_t {name}_size = {len(data)};
+}} // namespace lv::embedded
+""")
+
+
 def png_header(name: str, size: int, src: Path, out: Path) -> None:
     """An image as a byte array in a header; only a size x size 8-bit RGBA PNG passes."""
     data = src.read_bytes()
@@ -188,17 +203,7 @@ def png_header(name: str, size: int, src: Path, out: Path) -> None:
     if (width, height) != (size, size) or (depth, colour_type) != (8, 6):
         sys.exit(f"{src}: {name} must be a {size}x{size} 8-bit RGBA PNG, "
                  f"not {width}x{height} with depth {depth} and colour type {colour_type}")
-    write_if_changed(out, f"""// Generated from {src.name}. Do not edit.
-#pragma once
-#include <cstddef>
-
-namespace lv::embedded {{
-inline constexpr unsigned char {name}_png[] = {{
-{cxx_bytes(data)}
-}};
-inline constexpr std::size_t {name}_png_size = {len(data)};
-}} // namespace lv::embedded
-""")
+    write_bytes_header(out, src, f"{name}_png", data)
 
 
 def svg_header(name: str, src: Path, out: Path) -> None:
@@ -206,17 +211,7 @@ def svg_header(name: str, src: Path, out: Path) -> None:
     data = src.read_bytes()
     if b"<svg" not in data or not src.name.endswith("-symbolic.svg"):
         sys.exit(f"{src}: {name} must be an SVG document named *-symbolic.svg")
-    write_if_changed(out, f"""// Generated from {src.name}. Do not edit.
-#pragma once
-#include <cstddef>
-
-namespace lv::embedded {{
-inline constexpr unsigned char {name}_svg[] = {{
-{cxx_bytes(data)}
-}};
-inline constexpr std::size_t {name}_svg_size = {len(data)};
-}} // namespace lv::embedded
-""")
+    write_bytes_header(out, src, f"{name}_svg", data)
 
 
 def main() -> None:

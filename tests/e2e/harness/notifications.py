@@ -1,7 +1,7 @@
 """A desktop notification server (org.freedesktop.Notifications) that records every Notify.
 
-Like real servers it may advertise "body-markup"; it then reads each body as the
-notification specification's markup (a subset of Pango's), and `shown` is the text a user
+Like real servers it may advertise "body-markup"; it then reads each body as markup the
+way GNOME Shell, Plasma and dunst do (a subset of Pango's), and `shown` is the text a user
 would see. Set `hanging` and it records calls (`calls`) but never answers them, as a hung
 server does.
 """

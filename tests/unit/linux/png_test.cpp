@@ -1,6 +1,5 @@
 #include "linux/png.hpp"
 
-#include "lumiveta/tray_image.hpp"
 #include "lumiveta/window_icon.hpp"
 
 #include <gtest/gtest.h>
@@ -9,14 +8,13 @@
 namespace lv::linux_shell {
 namespace {
 
-TEST(DecodePng, TheBuiltInImagesDecodeAtTheirSizes) {
+TEST(DecodePng, TheWindowIconDecodesAtItsSize) {
     struct Case {
         const unsigned char* bytes;
         std::size_t size;
         int side;
     };
     const Case cases[] = {
-        {embedded::tray_image_png, embedded::tray_image_png_size, 44},
         {embedded::window_icon_png, embedded::window_icon_png_size, 32},
     };
     for (const auto& c : cases) {
@@ -29,8 +27,8 @@ TEST(DecodePng, TheBuiltInImagesDecodeAtTheirSizes) {
 }
 
 TEST(DecodePng, BrokenBytesGiveAnErrorText) {
-    const std::vector<unsigned char> truncated(embedded::tray_image_png,
-                                               embedded::tray_image_png + 40);
+    const std::vector<unsigned char> truncated(embedded::window_icon_png,
+                                               embedded::window_icon_png + 40);
     const std::vector<unsigned char> garbage(64, 0x5A);
     for (const auto* bytes : {&truncated, &garbage}) {
         const auto image = decode_png(bytes->data(), bytes->size());
