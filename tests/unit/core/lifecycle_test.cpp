@@ -137,23 +137,30 @@ TEST(Quit, SetsTheFlagBeforeTheLoopEndsAndAgainEndsIt) {
     EXPECT_TRUE(desktop.notifications.empty());
 }
 
-TEST(LaunchArguments, HiddenAnywhereAndOnlyExactly) {
+TEST(LaunchArguments, OptionsCountAnywhereAndOnlyExactly) {
     struct Case {
         std::vector<std::string> arguments;
         bool hidden;
+        bool quit;
     };
     const Case cases[] = {
-        {{}, false},
-        {{"--gizli"}, true},
-        {{"lumiveta://giris?h=a", "--gizli"}, true},
-        {{"--gizli=1"}, false},
-        {{"--GIZLI"}, false},
-        {{"gizli"}, false},
-        {{" --gizli"}, false},
+        {{}, false, false},
+        {{"--gizli"}, true, false},
+        {{"lumiveta://giris?h=a", "--gizli"}, true, false},
+        {{"--gizli=1"}, false, false},
+        {{"--GIZLI"}, false, false},
+        {{"gizli"}, false, false},
+        {{" --gizli"}, false, false},
+        {{"--cikis"}, false, true},
+        {{"--gizli", "--cikis"}, true, true},
+        {{"--CIKIS"}, false, false},
+        {{"--cikis=1"}, false, false},
+        {{"cikis"}, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(read_launch_arguments(c.arguments).hidden, c.hidden)
-            << ::testing::PrintToString(c.arguments);
+        const LaunchArguments read = read_launch_arguments(c.arguments);
+        EXPECT_EQ(read.hidden, c.hidden) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(read.quit, c.quit) << ::testing::PrintToString(c.arguments);
     }
 }
 
@@ -190,21 +197,6 @@ TEST(Launch, LaterLaunchesAndReopenOnlyBringTheWindowForward) {
     EXPECT_EQ(desktop.trays_built, 0);
     EXPECT_EQ(desktop.loop_ends, 0);
     EXPECT_FALSE(durum.quitting.load());
-}
-
-TEST(LaunchArguments, QuitOnlyExactly) {
-    const struct {
-        std::vector<std::string> arguments;
-        bool quit;
-    } cases[] = {
-        {{"--cikis"}, true},  {{"--gizli", "--cikis"}, true},
-        {{"--CIKIS"}, false}, {{"--cikis=1"}, false},
-        {{"cikis"}, false},   {{}, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(read_launch_arguments(c.arguments).quit, c.quit)
-            << ::testing::PrintToString(c.arguments);
-    }
 }
 
 // The launcher's quit action, the way out on a desktop that shows no tray.
