@@ -26,6 +26,7 @@ from harness.tls import CertificateAuthority  # noqa: E402
 from harness.tray import TrayWatcher  # noqa: E402
 from harness.urlhandler import UrlHandler  # noqa: E402
 from harness.web import FakeWeb  # noqa: E402
+from harness.waiting import bound  # noqa: E402
 from harness.webdriver import Automation  # noqa: E402
 
 DEFAULT_TIMEOUT = 60      # seconds for setup and body of one test
@@ -37,6 +38,17 @@ def pytest_configure(config) -> None:
     if os.environ.get("LUMIVETA_E2E_NAMESPACE") != "1" or os.getpid() != 1:
         raise pytest.UsageError("run the end-to-end tests with tests/e2e/run: they need its private "
                                 "namespaces, /etc/hosts and test CA")
+
+
+def pytest_collection_modifyitems(config, items) -> None:
+    # Lanes: tests/e2e/run may start several runs side by side, each taking every n-th test.
+    lane = os.environ.get("LUMIVETA_E2E_LANE")
+    if not lane:
+        return
+    number, count = (int(part) for part in lane.split("/"))
+    kept = [item for index, item in enumerate(items) if index % count == number - 1]
+    config.hook.pytest_deselected(items=[item for item in items if item not in kept])
+    items[:] = kept
 
 
 # --- time bounds -----------------------------------------------------------------
@@ -58,7 +70,7 @@ def _disarm() -> None:
 
 def _limit(item) -> float:
     marker = item.get_closest_marker("timeout")
-    return float(marker.args[0]) if marker else DEFAULT_TIMEOUT
+    return bound(float(marker.args[0]) if marker else DEFAULT_TIMEOUT)
 
 
 @pytest.hookimpl(hookwrapper=True)

@@ -84,7 +84,9 @@ def test_minibrowser_loads_a_fake_company_page_over_trusted_https(web, webdriver
 
 def test_minibrowser_refuses_an_untrusted_certificate(web, webdriver):
     site = web.site(hosts.FOREIGN, trusted_certificate=False).page("/", "<title>Sahte</title>")
-    page = webdriver.start("--automation", binary=MINIBROWSER, browser_name="MiniBrowser")
+    # The refused load may never finish; nothing below depends on how get() ends.
+    page = webdriver.start("--automation", binary=MINIBROWSER, browser_name="MiniBrowser",
+                           page_load_ms=5000)
 
     try:
         page.get(site.url("/"))

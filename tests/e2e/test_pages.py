@@ -5,20 +5,8 @@ from __future__ import annotations
 import pytest
 
 from harness import hosts
-from harness.webdriver import WebDriverError
 
 START_PAGE = "lvapp://localhost/index.html"
-
-
-def try_get(page, url: str) -> bool:
-    """Navigates; False when the load never finished (a refused navigation)."""
-    try:
-        page.get(url)
-        return True
-    except WebDriverError as error:
-        if error.error != "timeout":
-            raise
-        return False
 
 
 def test_window_starts_on_the_local_start_page(webdriver):
@@ -68,7 +56,8 @@ def test_lookalike_hosts_are_not_admitted(webdriver, web, url_handler, host):
     page = webdriver.start()
     page.wait_for_script("location.href")
 
-    try_get(page, site.url("/"))
+    # A refused navigation never finishes loading: navigate from the page, not with get().
+    page.execute(f"location.href = {site.url('/')!r}")
 
     assert url_handler.wait(site.url("/")) == [site.url("/")]
     assert page.wait_for_script(f"location.href === {START_PAGE!r}")

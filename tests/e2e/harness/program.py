@@ -12,7 +12,7 @@ from gi.repository import GLib
 from . import x11
 from .bus import PrivateBus
 from .home import APP_ID, Home
-from .waiting import wait_until
+from .waiting import bound, wait_until
 
 OBJECT_PATH = "/" + APP_ID.replace(".", "/")
 TITLE = "Lumiveta"
@@ -100,7 +100,7 @@ class Process:
 
     def wait_exit(self, timeout: float = 15.0) -> int:
         try:
-            return self.popen.wait(timeout)
+            return self.popen.wait(bound(timeout))
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the program did not end within {timeout:g} s") from None
 

@@ -2,11 +2,21 @@
 
 from __future__ import annotations
 
+import os
 import threading
 import time
 from typing import Callable, TypeVar
 
 T = TypeVar("T")
+
+# Every bound is multiplied by this: on a slow machine (a sanitizer build, a loaded host)
+# tests wait longer instead of failing. A wait that succeeds costs no more for it.
+PATIENCE = max(1.0, float(os.environ.get("LUMIVETA_E2E_PATIENCE", "1")))
+
+
+def bound(seconds: float) -> float:
+    """A time bound scaled to the machine."""
+    return seconds * PATIENCE
 
 
 class WaitTimeout(AssertionError):
@@ -19,6 +29,7 @@ def wait_until(check: Callable[[], T], timeout: float, what: str, interval: floa
     For state that lives outside this process (files, windows, exit codes), where
     no notification reaches us; in-process fakes use `Recorder.wait` instead.
     """
+    timeout = bound(timeout)
     deadline = time.monotonic() + timeout
     while True:
         value = check()
@@ -53,6 +64,7 @@ class Recorder:
              what: str = "an entry", count: int = 1) -> list:
         """Blocks until at least `count` entries satisfy `match`; returns them all."""
         match = match or (lambda _item: True)
+        timeout = bound(timeout)
         deadline = time.monotonic() + timeout
         with self._changed:
             while True:

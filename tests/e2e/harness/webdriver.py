@@ -18,7 +18,7 @@ import urllib.request
 from pathlib import Path
 from typing import Callable
 
-from .waiting import wait_until
+from .waiting import bound, wait_until
 from . import processes
 
 DRIVER = "/usr/bin/WebKitWebDriver"
@@ -56,12 +56,12 @@ class Driver:
         except (urllib.error.URLError, ConnectionError):
             return False
 
-    def call(self, method: str, path: str, body=None, timeout: float = 60):
+    def call(self, method: str, path: str, body=None, timeout: float = 90):
         data = json.dumps(body if body is not None else {}).encode() if method == "POST" else None
         request = urllib.request.Request(self.base + path, data=data, method=method,
                                          headers={"Content-Type": "application/json"})
         try:
-            with urllib.request.urlopen(request, timeout=timeout) as answer:
+            with urllib.request.urlopen(request, timeout=bound(timeout)) as answer:
                 return json.loads(answer.read() or b"{}").get("value")
         except urllib.error.HTTPError as failure:
             value = json.loads(failure.read() or b"{}").get("value") or {}
@@ -69,16 +69,19 @@ class Driver:
                                  failure.code) from None
 
     def session(self, binary: str, args: list[str], browser_name: str = "lumiveta",
-                page_load_ms: int = 5000, script_ms: int = 10000) -> "Session":
+                page_load_ms: int = 30000, script_ms: int = 30000) -> "Session":
         """Starts the program through the driver and opens a session on its window."""
         capabilities = {
             "browserName": browser_name,
             "webkitgtk:browserOptions": {"binary": binary, "args": args},
-            # A refused navigation never finishes loading; without a short page-load
-            # timeout a get() would wait for the default 300 s.
-            "timeouts": {"pageLoad": page_load_ms, "script": script_ms, "implicit": 0},
+            # A refused navigation never finishes loading: a get() ends with a "timeout"
+            # error after pageLoad instead of the driver's 300 s. Tests that expect a
+            # refusal navigate from a script and watch where the address went instead.
+            "timeouts": {"pageLoad": int(bound(page_load_ms / 1000) * 1000),
+                         "script": int(bound(script_ms / 1000) * 1000), "implicit": 0},
         }
-        value = self.call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}}, timeout=30)
+        value = self.call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}},
+                          timeout=bound(60))
         return Session(self, value["sessionId"], value.get("capabilities", {}))
 
     def close(self) -> None:
@@ -121,7 +124,7 @@ class Session:
         self.driver, self.id, self.capabilities = driver, session_id, capabilities
         self.open = True
 
-    def call(self, method: str, path: str, body=None, timeout: float = 60):
+    def call(self, method: str, path: str, body=None, timeout: float = 90):
         return self._decode(self.driver.call(method, f"/session/{self.id}{path}", body, timeout))
 
     def _decode(self, value):
@@ -165,7 +168,7 @@ class Session:
     def find_all(self, css: str) -> list[Element]:
         return self.call("POST", "/elements", {"using": "css selector", "value": css})
 
-    def wait_for(self, css: str, timeout: float = 10.0) -> Element:
+    def wait_for(self, css: str, timeout: float = 30.0) -> Element:
         def present():
             found = self.find_all(css)
             return found[0] if found else None
@@ -181,7 +184,7 @@ class Session:
         """Runs a function body whose last argument is the callback that delivers the result."""
         return self.call("POST", "/execute/async", {"script": script, "args": self._encode(args)})
 
-    def wait_for_script(self, expression: str, timeout: float = 10.0):
+    def wait_for_script(self, expression: str, timeout: float = 30.0):
         """Waits until a page expression is truthy and returns its value.
 
         Errors while the window is between two pages count as "not yet".
@@ -218,7 +221,7 @@ class Automation:
         self._started: list[tuple[Driver, Session | None]] = []
 
     def start(self, *args: str, env: dict[str, str] | None = None, binary: str | None = None,
-              browser_name: str = "lumiveta", page_load_ms: int = 5000) -> Session:
+              browser_name: str = "lumiveta", page_load_ms: int = 30000) -> Session:
         binary = binary or self.program()
         driver = Driver({**self.env, **(env or {})}, self.logs / f"webdriver-{len(self._started) + 1}.log")
         self._started.append((driver, None))
