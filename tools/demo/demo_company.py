@@ -285,6 +285,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except ValueError:
             raise Refusal(400, "lvk_demo_uzunluk", "Content-Length is not a number.") from None
         if length < 0 or length > MAX_BODY:
+            # Read what a client may well have sent already, so that closing does not reset
+            # the connection before the client has read why.
+            self.rfile.read(min(max(length, 0), 16 * MAX_BODY))
             raise Refusal(413, "lvk_demo_buyuk", f"Bodies of up to {MAX_BODY} bytes are read.")
         return self.rfile.read(length) if length else b""
 
