@@ -12,6 +12,7 @@ COMPANY_EN = "yourcompany.kelmar.example"
 CENTRAL = "merkez.lumiveta.example"
 CENTRAL_APEX = "lumiveta.example"
 CLOUD = "acme.lumiveta-cloud.example"
+DEMO = "demo.kelmar.example"            # the demo company of tools/demo
 # Hosts that must not be admitted.
 CLOUD_APEX = "lumiveta-cloud.example"
 FOREIGN = "evil.test"
@@ -19,7 +20,7 @@ LOOKALIKE = "kelmar.example.evil.test"
 # Plain-http hosts for LUMIVETA_DENEME.
 DEV = "deneme.kelmar.test"
 
-ALL = (COMPANY, COMPANY_APEX, COMPANY_TR, COMPANY_EN, CENTRAL, CENTRAL_APEX, CLOUD,
+ALL = (COMPANY, COMPANY_APEX, COMPANY_TR, COMPANY_EN, CENTRAL, CENTRAL_APEX, CLOUD, DEMO,
        CLOUD_APEX, FOREIGN, LOOKALIKE, DEV)
 
 
