@@ -66,10 +66,20 @@ def by_email(page, demo) -> None:
     page.find("#lv-kod-gir").click()
 
 
+def by_link(page, demo) -> None:
+    """Goes to the company page straight away, as a saved company or a link would."""
+    page.get(APPLICATION_PAGE)
+
+
 # The start page is the one part of this road not in place yet.
-@pytest.mark.xfail(reason="start page not yet built", strict=False)
+START_PAGE_PENDING = pytest.mark.xfail(reason="start page not yet built", strict=False)
+ROADS = [pytest.param(by_address, id="address", marks=START_PAGE_PENDING),
+         pytest.param(by_email, id="email", marks=START_PAGE_PENDING),
+         pytest.param(by_link, id="link")]
+
+
 @pytest.mark.timeout(240)
-@pytest.mark.parametrize("road", [by_address, by_email], ids=["address", "email"])
+@pytest.mark.parametrize("road", ROADS)
 def test_from_the_start_page_to_a_notification_a_download_and_quit(
         webdriver, demo, notifications, tray, home, bus, road):
     page = webdriver.start()
