@@ -1,6 +1,6 @@
 """A newcomer's whole road on the demo company (tools/demo), driven through the real
 program: the start page, the company's confirmation, the company page, a desktop
-notification, downloads and quitting from the tray."""
+notification, downloads, links outside and quitting from the tray."""
 
 from __future__ import annotations
 
@@ -17,6 +17,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "demo"))
 import demo_company  # noqa: E402
 
 APPLICATION_PAGE = f"https://{hosts.DEMO}/uygulama/"
+OUTSIDE = "https://www.debian.org/"
 SAVED = "Saved to your Downloads folder"
 EMAIL = "ad.soyad@ornek.example"
 
@@ -81,7 +82,7 @@ ROADS = [pytest.param(by_address, id="address", marks=START_PAGE_PENDING),
 @pytest.mark.timeout(240)
 @pytest.mark.parametrize("road", ROADS)
 def test_from_the_start_page_to_a_notification_a_download_and_quit(
-        webdriver, demo, notifications, tray, home, bus, road):
+        webdriver, demo, notifications, tray, home, bus, url_handler, road):
     page = webdriver.start()
 
     road(page, demo)
@@ -108,6 +109,13 @@ def test_from_the_start_page_to_a_notification_a_download_and_quit(
     awkward = next(name for name in names if name != "rapor.pdf")
     assert awkward.endswith(".csv") and "Aralık" in awkward
     assert (home.downloads / awkward).read_bytes() == demo_company.FILES["mesai.csv"][1]
+
+    # The page's outside link and its Browser.open both reach the default browser.
+    page.find("#demo-disari").click()
+    url_handler.wait(OUTSIDE)
+    page.find("#demo-disari-ac").click()
+    wait_until(lambda: url_handler.opened().count(OUTSIDE) == 2, 20, "a second outside opening")
+    assert page.url == APPLICATION_PAGE
 
     tray.menu().click("Quit Lumiveta")
     wait_until(lambda: bus.name_owner(APP_ID) is None, 20, "the program to leave the bus")
