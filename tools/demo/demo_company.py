@@ -30,6 +30,7 @@ import re
 import secrets
 import socketserver
 import ssl
+import subprocess
 import sys
 import threading
 import time
@@ -470,7 +471,12 @@ def main(argv: list[str]) -> int:
         print(line, flush=True)
 
     demo = Demo(Hosts.from_settings(), say=say)
-    server = listen(demo, tls_context(options.cert, options.key), options.address, options.port)
+    try:
+        context = tls_context(options.cert, options.key)
+    except (OSError, ssl.SSLError) as error:
+        raise SystemExit(f"demo: cannot use the certificate {options.cert} with the key "
+                         f"{options.key}: {error}") from None
+    server = listen(demo, context, options.address, options.port)
     server.start()
     say(f"demo: the company is at https://{demo.hosts.company} (type it on the start page), "
         f"the central service at https://{demo.hosts.central}; e-mail sign-in codes appear here.")
@@ -481,7 +487,6 @@ def main(argv: list[str]) -> int:
             threading.Event().wait()
         except KeyboardInterrupt:
             return 0
-    import subprocess
     try:
         return subprocess.run(command).returncode
     except KeyboardInterrupt:
