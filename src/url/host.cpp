@@ -185,7 +185,11 @@ std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
         if (!address) {
             return std::nullopt;
         }
-        return "[" + serialize_ipv6(*address) + "]";
+        // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) on "[" + s + "]".
+        std::string host = "[";
+        host += serialize_ipv6(*address);
+        host += ']';
+        return host;
     }
     if (is_opaque) {
         return parse_opaque_host(input);
