@@ -3,6 +3,7 @@
 #include "core/lifecycle.hpp"
 #include "core/test_hosts.hpp"
 #include "linux/activation.hpp"
+#include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/shell.hpp"
 #include "linux/web_context.hpp"
@@ -127,6 +128,7 @@ static void lv_application_init(LvApplication*) {}
 namespace lv::linux_shell {
 
 int start(int argc, char** argv) {
+    choose_renderer(); // before GLib starts any thread
     static Shell shell;
     const std::string id(settings::application_id);
     // Unique on the session bus: a second launch hands its command line over and ends.

@@ -1,6 +1,7 @@
 #include "linux/desktop.hpp"
 
 #include "linux/activation.hpp"
+#include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/main_window.hpp"
 #include "linux/shell.hpp"
@@ -16,8 +17,10 @@ void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> 
 
 Result<void> GtkDesktop::open_with_default(std::string_view address) {
     const std::string uri(address);
+    auto context = own(g_app_launch_context_new());
+    drop_renderer_choice(context.get());
     ErrorSlot error;
-    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out())) {
+    if (g_app_info_launch_default_for_uri(uri.c_str(), context.get(), error.out())) {
         return {};
     }
     return fail(error.message());

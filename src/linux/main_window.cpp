@@ -4,6 +4,7 @@
 #include "core/local_origin.hpp"
 #include "core/main_window.hpp"
 #include "core/page_script.hpp"
+#include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/lifecycle.hpp"
 #include "linux/navigation.hpp"
@@ -14,6 +15,7 @@
 
 #ifdef LUMIVETA_AUTOMATION
 #include "linux/automation.hpp"
+#include "linux/benchmark_mode.hpp"
 #endif
 
 namespace lv::linux_shell {
@@ -60,6 +62,7 @@ WebKitWebView* make_view(Shell& shell) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
                                               "user-content-manager", content.get(),
                                               "is-controlled-by-automation", automated, nullptr));
+    apply_view_choices(view);
     return view;
 }
 
@@ -93,6 +96,9 @@ void create_main_window(Shell& shell, bool shown) {
     restore_window_geometry(shell);
     connect_navigation_signals(shell);
     connect_lifecycle_signals(shell);
+#ifdef LUMIVETA_AUTOMATION
+    enable_benchmark(shell);
+#endif
     // Load first: the web process starts only now, and it is the slowest part of start-up.
     webkit_web_view_load_uri(shell.view, start_page_address().c_str());
     if (shown) {

@@ -3,6 +3,7 @@
 #include "linux/command_channel.hpp"
 #include "linux/data_folder.hpp"
 #include "linux/downloads.hpp"
+#include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/local_scheme.hpp"
 #include "lumiveta/build_settings.hpp"
@@ -42,8 +43,7 @@ Owned<WebKitWebsiteDataManager> make_data_manager(Shell& shell) {
 } // namespace
 
 void create_web_context(Shell& shell) {
-    shell.context =
-        webkit_web_context_new_with_website_data_manager(make_data_manager(shell).get());
+    shell.context = new_web_context(make_data_manager(shell).get());
     // Remote company pages run here: keep the web process in its sandbox.
     webkit_web_context_set_sandbox_enabled(shell.context, TRUE);
     register_local_scheme(shell);

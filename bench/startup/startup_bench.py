@@ -1,0 +1,439 @@
+#!/usr/bin/python3
+"""Start-up, memory and idle cost of the shell against the bare engine, in one run.
+
+Run it through bench/startup/run, which gives it the private namespaces, hosts and test CA
+of the end-to-end suite. Variants are "name=program [arguments]"; the default three are
+the shell in its benchmark mode, the bare engine program with the shell's settings and the
+bare engine program with the engine's defaults. Start-up runs are interleaved (one of each
+variant per round, in a rotating order) so that the machine's load falls on all of them
+alike; the background phase runs one process of each variant side by side.
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import select
+import shlex
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+
+from gi.repository import GLib  # noqa: E402
+
+from harness import hosts  # noqa: E402
+from harness.bus import MainLoopThread, PrivateBus  # noqa: E402
+from harness.display import Display  # noqa: E402
+from harness.home import APP_ID, Home  # noqa: E402
+from harness.notifications import NotificationServer  # noqa: E402
+from harness.program import OBJECT_PATH, environment  # noqa: E402
+from harness.tls import CertificateAuthority  # noqa: E402
+from harness.tray import TrayWatcher  # noqa: E402
+from harness.web import FakeWeb  # noqa: E402
+from harness import x11  # noqa: E402
+
+SETTLE_AFTER_LOAD = 3.0  # seconds from the load event to the memory reading
+POLL_PATH = "/wp-json/lvk/v1/masaustu-bildirim"
+POLL_SECONDS = 30  # the shortest interval a company server may ask for
+# A company page that turns notifications on, as company pages do after sign-in.
+COMPANY_PAGE = """<!doctype html><title>Panel</title><p>Panel</p>
+<script>
+if (window.Capacitor) window.Capacitor.nativePromise('PushNotifications', 'register');
+</script>"""
+COMPANY_HOSTS = (hosts.COMPANY, hosts.COMPANY_TR, hosts.COMPANY_EN, hosts.CLOUD, hosts.COMPANY_APEX)
+# Engine processes, by the (truncated) name the kernel keeps for them.
+WEB, NETWORK = "WebKitWebProces", "WebKitNetworkPr"
+
+
+@dataclass
+class Variant:
+    name: str
+    command: list[str]
+
+    @property
+    def is_shell(self) -> bool:
+        return not any(Path(part).name.startswith("bare") for part in self.command)
+
+
+@dataclass
+class Sample:
+    load_ms: float
+    frame_ms: float
+    pss_mb: dict[str, float]
+
+
+@dataclass
+class Results:
+    samples: dict[str, list[Sample]] = field(default_factory=dict)
+    background: dict[str, dict] = field(default_factory=dict)
+
+
+# --- /proc readings -------------------------------------------------------------------
+
+def _children() -> dict[int, list[int]]:
+    tree: dict[int, list[int]] = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                stat = Path(f"/proc/{entry}/stat").read_text()
+            except OSError:
+                continue
+            parent = int(stat.rsplit(")", 1)[1].split()[1])
+            tree.setdefault(parent, []).append(int(entry))
+    return tree
+
+
+def _comm(pid: int) -> str:
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return ""
+
+
+def engine_processes(ui: int) -> dict[str, list[int]]:
+    """The UI process and the web and network processes started below it (through the
+    sandbox's bwrap when it is on)."""
+    tree, found, todo = _children(), {"ui": [ui], "web": [], "network": []}, [ui]
+    while todo:
+        for child in tree.get(todo.pop(), []):
+            todo.append(child)
+            name = _comm(child)
+            if name == WEB:
+                found["web"].append(child)
+            elif name == NETWORK:
+                found["network"].append(child)
+    return found
+
+
+def rollup_mb(pid: int) -> dict[str, float]:
+    """PSS, and the pages of this process alone (USS), which other processes mapping the
+    same libraries do not change."""
+    kb: dict[str, int] = {}
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        name, _, rest = line.partition(":")
+        if rest.strip().endswith("kB"):
+            kb[name] = int(rest.split()[0])
+    return {"pss": kb.get("Pss", 0) / 1024,
+            "uss": (kb.get("Private_Clean", 0) + kb.get("Private_Dirty", 0)) / 1024}
+
+
+def memory(ui: int) -> dict[str, float]:
+    """PSS of the UI, web and network processes, their total, and the total USS."""
+    parts: dict[str, float] = {"uss": 0.0}
+    for kind, pids in engine_processes(ui).items():
+        readings = [rollup_mb(p) for p in pids]
+        parts[kind] = sum(r["pss"] for r in readings)
+        parts["uss"] += sum(r["uss"] for r in readings)
+    parts["total"] = parts["ui"] + parts["web"] + parts["network"]
+    return parts
+
+
+def context_switches(pid: int) -> dict[int, int]:
+    """Context switches so far of each thread of a process, by thread id."""
+    counts = {}
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            status = (task / "status").read_text()
+        except OSError:
+            continue  # a thread that ended meanwhile
+        counts[int(task.name)] = sum(
+            int(line.split()[1]) for line in status.splitlines()
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+    return counts
+
+
+def wake_ups(pid: int, before: dict[int, int], after: dict[int, int]) -> tuple[int, int]:
+    """(main thread, all threads) context switches between two readings. Threads started in
+    between count from zero; those that ended in between are missed."""
+    every = sum(n - before.get(tid, 0) for tid, n in after.items())
+    return after.get(pid, 0) - before.get(pid, 0), every
+
+
+# --- one process of a variant -----------------------------------------------------------
+
+class Run:
+    def __init__(self, variant: Variant, env: dict[str, str], bus: PrivateBus, log: Path) -> None:
+        self.variant, self.bus = variant, bus
+        self._log = open(log, "wb")
+        self.started_us = time.time_ns() // 1000
+        self.popen = subprocess.Popen(
+            variant.command, env={**env, "LUMIVETA_BENCHMARK": "1"}, stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE, stderr=self._log, start_new_session=True)
+        self._buffer = b""
+
+    @property
+    def pid(self) -> int:
+        return self.popen.pid
+
+    def wait_line(self, word: str, timeout: float = 120) -> int:
+        """Waits for "<word> <µs>" on the program's output; returns the µs."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while b"\n" in self._buffer:
+                line, self._buffer = self._buffer.split(b"\n", 1)
+                parts = line.decode(errors="replace").split()
+                if len(parts) == 2 and parts[0] == word:
+                    return int(parts[1])
+            left = deadline - time.monotonic()
+            if left <= 0 or self.popen.poll() is not None:
+                raise RuntimeError(f"{self.variant.name}: no '{word}' line (ended: "
+                                   f"{self.popen.returncode})")
+            ready, _, _ = select.select([self.popen.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.popen.stdout.fileno(), 4096)
+                if not chunk and self.popen.poll() is not None:
+                    continue
+                self._buffer += chunk
+
+    def open(self, address: str) -> None:
+        if self.variant.is_shell:
+            self.bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "Activate",
+                          GLib.Variant("(sava{sv})", ("benchmark-open", [GLib.Variant("s", address)], {})))
+        else:
+            self.popen.stdin.write(f"open {address}\n".encode())
+            self.popen.stdin.flush()
+
+    def hide(self, display: str) -> None:
+        """Closes the window as a user would; both programs keep running hidden."""
+        found = subprocess.run(["xdotool", "search", "--pid", str(self.pid), "--name", "^Lumiveta$"],
+                               env={**os.environ, "DISPLAY": display}, capture_output=True,
+                               text=True, timeout=20)
+        windows = [int(w) for w in found.stdout.split()]
+        if not windows:
+            raise RuntimeError(f"{self.variant.name}: no window to close")
+        for window in windows:
+            x11.send_delete(display, window)
+
+    def stop(self) -> None:
+        if self.popen.poll() is None:
+            try:
+                if self.variant.is_shell:
+                    self.bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "Activate",
+                                  GLib.Variant("(sava{sv})", ("quit", [], {})))
+                else:
+                    self.popen.terminate()
+                self.popen.wait(20)
+            except (GLib.Error, subprocess.TimeoutExpired):
+                pass
+        try:
+            os.killpg(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.popen.wait()
+        self._log.close()
+
+
+# --- the phases ------------------------------------------------------------------------
+
+class Bench:
+    def __init__(self, variants: list[Variant], work: Path) -> None:
+        self.variants, self.work = variants, work
+        self.display = Display(work / "xvfb.log")
+        self.loop = MainLoopThread()
+        self.bus = PrivateBus(work / "bus", self.loop)
+        # A desktop's notification server and tray host, as users have them.
+        self.notifications = NotificationServer(self.bus)
+        self.tray = TrayWatcher(self.bus)
+        self._count = 0
+
+    def fresh_env(self) -> dict[str, str]:
+        """Fresh folders for every process: each start is a first start."""
+        self._count += 1
+        home = Home(self.work / f"home-{self._count}")
+        return environment(home, self.bus, self.display.name)
+
+    def start(self, variant: Variant) -> Run:
+        return Run(variant, self.fresh_env(), self.bus, self.work / f"{variant.name}-{self._count}.log")
+
+    def startup_sample(self, variant: Variant) -> Sample:
+        run = self.start(variant)
+        try:
+            load, frame = run.wait_line("load"), run.wait_line("frame")
+            time.sleep(SETTLE_AFTER_LOAD)
+            pss = memory(run.pid)
+        finally:
+            run.stop()
+        frame_ms = (frame - run.started_us) / 1000 if frame > 0 else float("nan")
+        return Sample((load - run.started_us) / 1000, frame_ms, pss)
+
+    def startup(self, rounds: int, results: Results) -> None:
+        for variant in self.variants:  # one unmeasured start each: disk caches warm for all
+            self.startup_sample(variant)
+        for r in range(rounds):
+            order = self.variants[r % len(self.variants):] + self.variants[:r % len(self.variants)]
+            for variant in order:
+                sample = self.startup_sample(variant)
+                results.samples.setdefault(variant.name, []).append(sample)
+                print(f"  round {r + 1}/{rounds} {variant.name}: load {sample.load_ms:.0f} ms, "
+                      f"frame {sample.frame_ms:.0f} ms, PSS {sample.pss_mb['total']:.1f} MB",
+                      file=sys.stderr, flush=True)
+
+    def background(self, minutes: float, results: Results) -> None:
+        """One process of each variant: start page, company page with polling, window
+        closed, `minutes` in the background."""
+        web = FakeWeb(CertificateAuthority(Path(os.environ["LUMIVETA_BENCH_TLS"])))
+        # A company of its own for each variant, so that each one's polls can be counted.
+        sites = {variant.name: web.site(host).page("/", COMPANY_PAGE).json(
+                     POLL_PATH, {"bildirimler": [], "aralik": POLL_SECONDS})
+                 for variant, host in zip(self.variants, COMPANY_HOSTS)}
+        runs = []
+        try:
+            for variant in self.variants:
+                run = self.start(variant)
+                runs.append(run)
+                run.wait_line("load")
+            # Every reading of this phase is taken with the same processes alive: PSS
+            # shares the libraries' pages among all processes that map them.
+            time.sleep(SETTLE_AFTER_LOAD)
+            for run in runs:
+                results.background[run.variant.name] = {"after_load": memory(run.pid)}
+            for run in runs:
+                run.open(sites[run.variant.name].url("/"))
+            # The bridge's first poll comes three seconds after registering.
+            for run in runs:
+                if run.variant.is_shell:
+                    sites[run.variant.name].wait_for_request(POLL_PATH, timeout=60)
+            for run in runs:
+                run.hide(self.display.name)
+            # The engine's own timers run for about a minute after the window is hidden.
+            settle = min(60.0, minutes * 60 / 4)
+            time.sleep(settle)
+            polls_before = {n: len(site.requests(POLL_PATH)) for n, site in sites.items()}
+            before = {run.variant.name: context_switches(run.pid) for run in runs}
+            idle = minutes * 60 - settle
+            time.sleep(idle)
+            for run in runs:
+                main, every = wake_ups(run.pid, before[run.variant.name], context_switches(run.pid))
+                results.background[run.variant.name].update(
+                    hidden=memory(run.pid),
+                    polls=len(sites[run.variant.name].requests(POLL_PATH)) - polls_before[run.variant.name],
+                    main_per_min=main / (idle / 60), all_per_min=every / (idle / 60))
+        finally:
+            for run in runs:
+                run.stop()
+            web.close()
+
+    def close(self) -> None:
+        self.bus.close()
+        self.loop.stop()
+        self.display.close()
+
+
+# --- the other figures ------------------------------------------------------------------
+
+def round_trip(program: str, calls: int) -> str:
+    out = subprocess.run([sys.executable, str(ROOT / "bench" / "channel" / "channel_bench.py"),
+                          program, str(calls)], capture_output=True, text=True, timeout=1200)
+    return out.stdout.strip() or out.stderr.strip().splitlines()[-1]
+
+
+def stripped_kb(program: str) -> float:
+    with tempfile.TemporaryDirectory() as tmp:
+        target = Path(tmp) / "stripped"
+        subprocess.run(["strip", "-o", str(target), program], check=True)
+        return target.stat().st_size / 1024
+
+
+# --- the table -------------------------------------------------------------------------
+
+def median(values: list[float]) -> float:
+    values = [v for v in values if v == v]
+    return statistics.median(values) if values else float("nan")
+
+
+def print_table(variants: list[Variant], results: Results, base: str) -> None:
+    names = [v.name for v in variants]
+    rows: list[tuple[str, dict[str, float], str]] = []
+
+    def figure(title: str, pick, unit: str) -> None:
+        rows.append((title, {n: pick(n) for n in names}, unit))
+
+    s = results.samples
+    if s:
+        runs = min(len(s[n]) for n in names)
+        figure(f"start → load event (median of {runs})", lambda n: median([x.load_ms for x in s[n]]), "ms")
+        figure("start → first frame", lambda n: median([x.frame_ms for x in s[n]]), "ms")
+        for part in ("total", "ui", "web", "network", "uss"):
+            label = {"total": "PSS 3 s after load", "uss": "  USS (private pages) 3 s after load"
+                     }.get(part, f"  PSS of the {part} process")
+            figure(label, lambda n, p=part: median([x.pss_mb[p] for x in s[n]]), "MB")
+    b = results.background
+    if b:
+        figure("PSS 3 s after load (background run)", lambda n: b[n]["after_load"]["total"], "MB")
+        figure("PSS after the hidden time", lambda n: b[n]["hidden"]["total"], "MB")
+        figure("USS 3 s after load (background run)", lambda n: b[n]["after_load"]["uss"], "MB")
+        figure("USS after the hidden time", lambda n: b[n]["hidden"]["uss"], "MB")
+        figure("UI main thread wake-ups / min, hidden", lambda n: b[n]["main_per_min"], "")
+        figure("UI process wake-ups / min (all threads)", lambda n: b[n]["all_per_min"], "")
+        figure("polls answered while hidden", lambda n: b[n]["polls"], "")
+
+    width = max(len(r[0]) for r in rows) + 2
+    col = max(12, max(len(n) for n in names) + 2)
+    head = f"{'measure':<{width}}" + "".join(f"{n:>{col + 3}}" for n in names)
+    head += "".join(f"{base + '/' + n:>{col + 8}}" for n in names if n != base)
+    print(head)
+    for title, values, unit in rows:
+        line = f"{title:<{width}}" + "".join(f"{values[n]:>{col}.1f} {unit:<2}" for n in names)
+        for n in names:
+            if n == base:
+                continue
+            ratio = values[base] / values[n] if values[n] else float("nan")
+            line += f"{ratio:>{col + 8}.2f}"
+        print(line)
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=str(ROOT / "build-rel"),
+                        help="release build with LUMIVETA_AUTOMATION and LUMIVETA_BENCH")
+    parser.add_argument("--rounds", type=int, default=8, help="start-up runs per variant")
+    parser.add_argument("--hidden-minutes", type=float, default=2,
+                        help="time in the background with polling (0: skip)")
+    parser.add_argument("--calls", type=int, default=300, help="round-trip calls (0: skip)")
+    parser.add_argument("--variant", action="append", default=[],
+                        help='"name=program [arguments]", replaces the default variants')
+    args = parser.parse_args()
+
+    build = Path(args.build)
+    shell = str(build / "lumiveta")
+    bare = str(build / "bench" / "bare_engine")
+    specs = args.variant or [f"ours={shell}", f"bare-same={bare}", f"bare-default={bare} --engine-defaults"]
+    variants = [Variant(n, shlex.split(c)) for n, c in (s.split("=", 1) for s in specs)]
+    if len(variants) > len(COMPANY_HOSTS):
+        parser.error(f"at most {len(COMPANY_HOSTS)} variants: each needs a company host of its own")
+
+    load = os.getloadavg()
+    print(f"machine: {os.cpu_count()} cores, load average {load[0]:.2f} {load[1]:.2f} {load[2]:.2f} "
+          f"at start; GPU render node: {'yes' if list(Path('/dev/dri').glob('renderD*')) else 'no'}"
+          if Path("/dev").exists() else "", flush=True)
+    results = Results()
+    with tempfile.TemporaryDirectory(prefix="lumiveta-startup-") as tmp:
+        bench = Bench(variants, Path(tmp))
+        try:
+            if args.rounds:
+                bench.startup(args.rounds, results)
+            if args.hidden_minutes:
+                bench.background(args.hidden_minutes, results)
+        finally:
+            bench.close()
+    load = os.getloadavg()
+    print(f"load average at the end: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}")
+    print_table(variants, results, variants[0].name)
+    for variant in variants:
+        if variant.is_shell:
+            print(f"{variant.name}: stripped binary {stripped_kb(variant.command[0]):.0f} KB")
+            if args.calls:
+                print(f"{variant.name}: round trip, {round_trip(variant.command[0], args.calls)}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,59 @@
+#include "linux/engine_choices.hpp"
+
+#include "linux/glib_ptr.hpp"
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace lv::linux_shell {
+namespace {
+
+constexpr const char* dmabuf_switch = "WEBKIT_DISABLE_DMABUF_RENDERER";
+bool dmabuf_switched_off = false;
+
+} // namespace
+
+bool has_render_node() {
+    constexpr const char* folder = "/dev/dri";
+    std::unique_ptr<GDir, decltype(&g_dir_close)> dir(g_dir_open(folder, 0, nullptr), g_dir_close);
+    if (!dir) {
+        return false;
+    }
+    while (const char* name = g_dir_read_name(dir.get())) {
+        const std::string path = std::string(folder) + "/" + name;
+        if (g_str_has_prefix(name, "renderD") && access(path.c_str(), R_OK | W_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The engine's DMA-BUF renderer draws through a GPU's render node. Without one it sets up
+// software GL instead: on a machine without a render node (Xvfb, a VM without 3D) that
+// costs 70 MB in the web process and 0.1-0.2 s of start-up on the UI thread, for drawing a
+// plain page no faster. The switch is the engine's only one that also spares the UI
+// process that set-up; the hardware acceleration policy NEVER saves the memory but not
+// the time. With a render node the engine keeps its default (a real GPU draws faster and
+// shares its memory); that side is not measured on the machines we have.
+void choose_renderer() {
+    if (has_render_node() || g_getenv(dmabuf_switch) != nullptr) {
+        return; // a user's own setting stands
+    }
+    g_setenv(dmabuf_switch, "1", FALSE);
+    dmabuf_switched_off = true;
+}
+
+void drop_renderer_choice(GAppLaunchContext* context) {
+    if (dmabuf_switched_off) {
+        g_app_launch_context_unsetenv(context, dmabuf_switch);
+    }
+}
+
+WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data) {
+    return webkit_web_context_new_with_website_data_manager(data);
+}
+
+void apply_view_choices(WebKitWebView*) {}
+
+} // namespace lv::linux_shell

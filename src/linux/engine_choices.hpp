@@ -1,0 +1,27 @@
+// The engine settings that decide start time and memory: one place, so that the shell and
+// the bare-engine benchmark (bench/startup) run with exactly the same ones. Measured with
+// bench/startup/run; bench/README.md holds the figures behind each choice.
+#pragma once
+
+#include <gio/gio.h>
+#include <webkit2/webkit2.h>
+
+namespace lv::linux_shell {
+
+// Whether this machine has a GPU render node that this user may open.
+bool has_render_node();
+
+// Picks the engine's renderer for this machine. Call it first thing, before any thread
+// starts: it may set an environment variable that the engine reads.
+void choose_renderer();
+
+// Programs we start (opening an address outside) make their own renderer choice.
+void drop_renderer_choice(GAppLaunchContext* context);
+
+// A new web context with the chosen settings around the given data manager.
+WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data);
+
+// The chosen settings of a new web view.
+void apply_view_choices(WebKitWebView* view);
+
+} // namespace lv::linux_shell
