@@ -78,7 +78,6 @@ GtkWindow* make_window(Shell& shell) {
     gtk_widget_set_name(GTK_WIDGET(window), std::string(main_window_label).c_str());
     gtk_window_set_title(window, std::string(settings::product_name).c_str());
     gtk_window_set_decorated(window, TRUE);
-    set_window_icon(window);
     GdkGeometry hints{};
     hints.min_width = min_window_width;
     hints.min_height = min_window_height;
@@ -101,6 +100,8 @@ void create_main_window(Shell& shell, bool shown) {
 #endif
     // Load first: the web process starts only now, and it is the slowest part of start-up.
     webkit_web_view_load_uri(shell.view, start_page_address().c_str());
+    // Decoding the icon loads an image module: done while the web process starts.
+    set_window_icon(shell.ana);
     if (shown) {
         gtk_widget_show(GTK_WIDGET(shell.ana));
     }
