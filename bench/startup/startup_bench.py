@@ -49,7 +49,8 @@ COMPANY_PAGE = """<!doctype html><title>Panel</title><p>Panel</p>
 <script>
 if (window.Capacitor) window.Capacitor.nativePromise('PushNotifications', 'register');
 </script>"""
-COMPANY_HOSTS = (hosts.COMPANY, hosts.COMPANY_TR, hosts.COMPANY_EN, hosts.CLOUD, hosts.COMPANY_APEX)
+COMPANY_HOSTS = (hosts.COMPANY, hosts.COMPANY_TR, hosts.COMPANY_EN, hosts.CLOUD, hosts.COMPANY_APEX,
+                 hosts.CENTRAL, hosts.CENTRAL_APEX)
 # Engine processes, by the (truncated) name the kernel keeps for them.
 WEB, NETWORK = "WebKitWebProces", "WebKitNetworkPr"
 
@@ -127,12 +128,14 @@ def rollup_mb(pid: int) -> dict[str, float]:
 
 
 def memory(ui: int) -> dict[str, float]:
-    """PSS of the UI, web and network processes, their total, and the total USS."""
+    """PSS of the UI, web and network processes and their total; the USS of each and
+    their total."""
     parts: dict[str, float] = {"uss": 0.0}
     for kind, pids in engine_processes(ui).items():
         readings = [rollup_mb(p) for p in pids]
         parts[kind] = sum(r["pss"] for r in readings)
-        parts["uss"] += sum(r["uss"] for r in readings)
+        parts[f"{kind}_uss"] = sum(r["uss"] for r in readings)
+        parts["uss"] += parts[f"{kind}_uss"]
     parts["total"] = parts["ui"] + parts["web"] + parts["network"]
     return parts
 
@@ -239,20 +242,24 @@ class Bench:
         self.variants, self.work = variants, work
         self.display = Display(work / "xvfb.log")
         self.loop = MainLoopThread()
-        self.bus = PrivateBus(work / "bus", self.loop)
-        # A desktop's notification server and tray host, as users have them.
-        self.notifications = NotificationServer(self.bus)
-        self.tray = TrayWatcher(self.bus)
+        self._desktops: list = []
+        self.bus = self.desktop_bus("startup")
         self._count = 0
 
-    def fresh_env(self) -> dict[str, str]:
+    def desktop_bus(self, name: str) -> PrivateBus:
+        """A session bus with a desktop's notification server and tray host, as users
+        have them."""
+        bus = PrivateBus(self.work / f"bus-{name}", self.loop)
+        self._desktops.append((bus, NotificationServer(bus), TrayWatcher(bus)))
+        return bus
+
+    def start(self, variant: Variant, bus: PrivateBus | None = None) -> Run:
         """Fresh folders for every process: each start is a first start."""
         self._count += 1
+        bus = bus or self.bus
         home = Home(self.work / f"home-{self._count}")
-        return environment(home, self.bus, self.display.name)
-
-    def start(self, variant: Variant) -> Run:
-        return Run(variant, self.fresh_env(), self.bus, self.work / f"{variant.name}-{self._count}.log")
+        env = environment(home, bus, self.display.name)
+        return Run(variant, env, bus, self.work / f"{variant.name}-{self._count}.log")
 
     def startup_sample(self, variant: Variant) -> Sample:
         run = self.start(variant)
@@ -288,7 +295,8 @@ class Bench:
         runs = []
         try:
             for variant in self.variants:
-                run = self.start(variant)
+                # A bus of its own: the shell is a single instance on its session bus.
+                run = self.start(variant, self.desktop_bus(variant.name))
                 runs.append(run)
                 run.wait_line("load")
             # Every reading of this phase is taken with the same processes alive: PSS
@@ -323,7 +331,8 @@ class Bench:
             web.close()
 
     def close(self) -> None:
-        self.bus.close()
+        for bus, _, _ in self._desktops:
+            bus.close()
         self.loop.stop()
         self.display.close()
 
@@ -350,8 +359,11 @@ def median(values: list[float]) -> float:
     return statistics.median(values) if values else float("nan")
 
 
-def print_table(variants: list[Variant], results: Results, base: str) -> None:
+def print_table(variants: list[Variant], results: Results) -> None:
+    """A Markdown table: each variant's figure, then each shell variant's ratio to each
+    bare engine variant."""
     names = [v.name for v in variants]
+    pairs = [(a.name, b.name) for a in variants if a.is_shell for b in variants if not b.is_shell]
     rows: list[tuple[str, dict[str, float], str]] = []
 
     def figure(title: str, pick, unit: str) -> None:
@@ -363,32 +375,28 @@ def print_table(variants: list[Variant], results: Results, base: str) -> None:
         figure(f"start → load event (median of {runs})", lambda n: median([x.load_ms for x in s[n]]), "ms")
         figure("start → first frame", lambda n: median([x.frame_ms for x in s[n]]), "ms")
         for part in ("total", "ui", "web", "network", "uss"):
-            label = {"total": "PSS 3 s after load", "uss": "  USS (private pages) 3 s after load"
+            label = {"total": "PSS 3 s after load", "uss": "USS (private pages) 3 s after load"
                      }.get(part, f"  PSS of the {part} process")
             figure(label, lambda n, p=part: median([x.pss_mb[p] for x in s[n]]), "MB")
     b = results.background
     if b:
-        figure("PSS 3 s after load (background run)", lambda n: b[n]["after_load"]["total"], "MB")
-        figure("PSS after the hidden time", lambda n: b[n]["hidden"]["total"], "MB")
-        figure("USS 3 s after load (background run)", lambda n: b[n]["after_load"]["uss"], "MB")
-        figure("USS after the hidden time", lambda n: b[n]["hidden"]["uss"], "MB")
+        figure("background run: PSS 3 s after load", lambda n: b[n]["after_load"]["total"], "MB")
+        figure("background run: PSS after the hidden time", lambda n: b[n]["hidden"]["total"], "MB")
+        figure("background run: USS 3 s after load", lambda n: b[n]["after_load"]["uss"], "MB")
+        figure("background run: USS after the hidden time", lambda n: b[n]["hidden"]["uss"], "MB")
+        for part in ("ui", "web", "network"):
+            figure(f"  USS of the {part} process, load → hidden",
+                   lambda n, p=f"{part}_uss": b[n]["hidden"][p] - b[n]["after_load"][p], "MB")
         figure("UI main thread wake-ups / min, hidden", lambda n: b[n]["main_per_min"], "")
-        figure("UI process wake-ups / min (all threads)", lambda n: b[n]["all_per_min"], "")
-        figure("polls answered while hidden", lambda n: b[n]["polls"], "")
+        figure("UI process wake-ups / min, all threads", lambda n: b[n]["all_per_min"], "")
+        figure("polls answered in that time", lambda n: b[n]["polls"], "")
 
-    width = max(len(r[0]) for r in rows) + 2
-    col = max(12, max(len(n) for n in names) + 2)
-    head = f"{'measure':<{width}}" + "".join(f"{n:>{col + 3}}" for n in names)
-    head += "".join(f"{base + '/' + n:>{col + 8}}" for n in names if n != base)
-    print(head)
+    print("| measure | " + " | ".join(names) + " | " + " | ".join(f"{a} ÷ {b}" for a, b in pairs) + " |")
+    print("|---" * (1 + len(names) + len(pairs)) + "|")
     for title, values, unit in rows:
-        line = f"{title:<{width}}" + "".join(f"{values[n]:>{col}.1f} {unit:<2}" for n in names)
-        for n in names:
-            if n == base:
-                continue
-            ratio = values[base] / values[n] if values[n] else float("nan")
-            line += f"{ratio:>{col + 8}.2f}"
-        print(line)
+        cells = [f"{values[n]:.1f} {unit}".strip() for n in names]
+        cells += [f"{values[a] / values[b]:.2f}" if values[b] else "–" for a, b in pairs]
+        print(f"| {title} | " + " | ".join(cells) + " |")
 
 
 def main() -> None:
@@ -427,7 +435,7 @@ def main() -> None:
             bench.close()
     load = os.getloadavg()
     print(f"load average at the end: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}")
-    print_table(variants, results, variants[0].name)
+    print_table(variants, results)
     for variant in variants:
         if variant.is_shell:
             print(f"{variant.name}: stripped binary {stripped_kb(variant.command[0]):.0f} KB")
