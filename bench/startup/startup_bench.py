@@ -12,6 +12,7 @@ alike; the background phase runs one process of each variant side by side.
 from __future__ import annotations
 
 import argparse
+import json
 import os
 import select
 import shlex
@@ -38,10 +39,12 @@ from harness.notifications import NotificationServer  # noqa: E402
 from harness.program import OBJECT_PATH, environment  # noqa: E402
 from harness.tls import CertificateAuthority  # noqa: E402
 from harness.tray import TrayWatcher  # noqa: E402
-from harness.web import FakeWeb  # noqa: E402
+from harness.web import FakeWeb, Response  # noqa: E402
 from harness import x11  # noqa: E402
 
 SETTLE_AFTER_LOAD = 3.0  # seconds from the load event to the memory reading
+SAMPLE_SECONDS = 0.25  # how often wake-ups are read in the background
+POLL_WINDOW = 2.0  # seconds after a poll reached the server in which wake-ups are the poll's
 POLL_PATH = "/wp-json/lvk/v1/masaustu-bildirim"
 POLL_SECONDS = 30  # the shortest interval a company server may ask for
 # A company page that turns notifications on, as company pages do after sign-in.
@@ -59,6 +62,10 @@ WEB, NETWORK = "WebKitWebProces", "WebKitNetworkPr"
 class Variant:
     name: str
     command: list[str]
+
+    @property
+    def program(self) -> str:
+        return next(part for part in self.command if Path(part).name != "env" and "=" not in part)
 
     @property
     def is_shell(self) -> bool:
@@ -141,7 +148,9 @@ def memory(ui: int) -> dict[str, float]:
 
 
 def context_switches(pid: int) -> dict[int, int]:
-    """Context switches so far of each thread of a process, by thread id."""
+    """Voluntary context switches so far of each thread of a process, by thread id: one
+    for each time a thread went to sleep, so one for each wake-up. (Involuntary ones count
+    preemptions, which follow the machine's load, not the program.)"""
     counts = {}
     for task in Path(f"/proc/{pid}/task").iterdir():
         try:
@@ -150,7 +159,7 @@ def context_switches(pid: int) -> dict[int, int]:
             continue  # a thread that ended meanwhile
         counts[int(task.name)] = sum(
             int(line.split()[1]) for line in status.splitlines()
-            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+            if line.startswith("voluntary_ctxt_switches"))
     return counts
 
 
@@ -289,8 +298,16 @@ class Bench:
         closed, `minutes` in the background."""
         web = FakeWeb(CertificateAuthority(Path(os.environ["LUMIVETA_BENCH_TLS"])))
         # A company of its own for each variant, so that each one's polls can be counted.
-        sites = {variant.name: web.site(host).page("/", COMPANY_PAGE).json(
-                     POLL_PATH, {"bildirimler": [], "aralik": POLL_SECONDS})
+        poll_times: dict[str, list[float]] = {v.name: [] for v in self.variants}
+
+        def answer_poll(name: str):
+            def answer(_request) -> Response:
+                poll_times[name].append(time.monotonic())
+                return Response(200, json.dumps({"bildirimler": [], "aralik": POLL_SECONDS}),
+                                "application/json")
+            return answer
+        sites = {variant.name: web.site(host).page("/", COMPANY_PAGE).route(
+                     POLL_PATH, answer_poll(variant.name))
                  for variant, host in zip(self.variants, COMPANY_HOSTS)}
         runs = []
         try:
@@ -315,26 +332,53 @@ class Bench:
             # The engine's own timers run for about a minute after the window is hidden.
             settle = min(60.0, minutes * 60 / 4)
             time.sleep(settle)
-            polls_before = {n: len(site.requests(POLL_PATH)) for n, site in sites.items()}
-            before = {run.variant.name: context_switches(run.pid) for run in runs}
             idle = minutes * 60 - settle
-            time.sleep(idle)
+            samples = self.sample_wake_ups(runs, idle)
             for run in runs:
-                main, every = wake_ups(run.pid, before[run.variant.name], context_switches(run.pid))
-                results.background[run.variant.name].update(
-                    hidden=memory(run.pid),
-                    polls=len(sites[run.variant.name].requests(POLL_PATH)) - polls_before[run.variant.name],
-                    main_per_min=main / (idle / 60), all_per_min=every / (idle / 60))
+                name = run.variant.name
+                polls = [t for t in poll_times[name] if samples[0][0] <= t <= samples[-1][0]]
+                at_polls, between = split_at_polls(name, run.pid, samples, polls)
+                results.background[name].update(
+                    hidden=memory(run.pid), polls=len(polls),
+                    main_per_min=(at_polls[0] + between[0]) / (idle / 60),
+                    all_per_min=(at_polls[1] + between[1]) / (idle / 60),
+                    main_between_per_min=between[0] / (idle / 60),
+                    all_between_per_min=between[1] / (idle / 60))
         finally:
             for run in runs:
                 run.stop()
             web.close()
+
+    @staticmethod
+    def sample_wake_ups(runs: list[Run], seconds: float) -> list[tuple[float, dict[str, dict[int, int]]]]:
+        """Each process's context switches, read every SAMPLE_SECONDS for `seconds`."""
+        samples = []
+        end = time.monotonic() + seconds
+        while True:
+            now = time.monotonic()
+            samples.append((now, {run.variant.name: context_switches(run.pid) for run in runs}))
+            if now >= end:
+                return samples
+            time.sleep(min(SAMPLE_SECONDS, max(0.0, end - now)))
 
     def close(self) -> None:
         for bus, _, _ in self._desktops:
             bus.close()
         self.loop.stop()
         self.display.close()
+
+
+def split_at_polls(name: str, pid: int, samples, polls: list[float]) -> tuple[tuple[int, int], tuple[int, int]]:
+    """(main thread, all threads) wake-ups in the intervals that touch a poll (from a second
+    before the request reached the server to POLL_WINDOW after it), and in all others."""
+    at, between = [0, 0], [0, 0]
+    for (t0, before), (t1, after) in zip(samples, samples[1:]):
+        main, every = wake_ups(pid, before[name], after[name])
+        near = any(t0 <= p + POLL_WINDOW and t1 >= p - 1.0 for p in polls)
+        bucket = at if near else between
+        bucket[0] += main
+        bucket[1] += every
+    return (at[0], at[1]), (between[0], between[1])
 
 
 # --- the other figures ------------------------------------------------------------------
@@ -388,7 +432,9 @@ def print_table(variants: list[Variant], results: Results) -> None:
             figure(f"  USS of the {part} process, load → hidden",
                    lambda n, p=f"{part}_uss": b[n]["hidden"][p] - b[n]["after_load"][p], "MB")
         figure("UI main thread wake-ups / min, hidden", lambda n: b[n]["main_per_min"], "")
+        figure("  of which between polls", lambda n: b[n]["main_between_per_min"], "")
         figure("UI process wake-ups / min, all threads", lambda n: b[n]["all_per_min"], "")
+        figure("  of which between polls", lambda n: b[n]["all_between_per_min"], "")
         figure("polls answered in that time", lambda n: b[n]["polls"], "")
 
     print("| measure | " + " | ".join(names) + " | " + " | ".join(f"{a} ÷ {b}" for a, b in pairs) + " |")
@@ -438,9 +484,9 @@ def main() -> None:
     print_table(variants, results)
     for variant in variants:
         if variant.is_shell:
-            print(f"{variant.name}: stripped binary {stripped_kb(variant.command[0]):.0f} KB")
+            print(f"{variant.name}: stripped binary {stripped_kb(variant.program):.0f} KB")
             if args.calls:
-                print(f"{variant.name}: round trip, {round_trip(variant.command[0], args.calls)}")
+                print(f"{variant.name}: round trip, {round_trip(variant.program, args.calls)}")
 
 
 if __name__ == "__main__":
