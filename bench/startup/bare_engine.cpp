@@ -150,9 +150,6 @@ int main(int argc, char** argv) {
     gtk_window_set_title(GTK_WINDOW(window), "Lumiveta");
     gtk_window_set_default_size(GTK_WINDOW(window), default_window_width, default_window_height);
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
-    if (!defaults) {
-        apply_view_choices(view);
-    }
     if (trial.acceleration) {
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          *trial.acceleration);

@@ -29,13 +29,13 @@ bool has_render_node() {
     return false;
 }
 
-// The engine's DMA-BUF renderer draws through a GPU's render node. Without one it sets up
-// software GL instead: on a machine without a render node (Xvfb, a VM without 3D) that
-// costs 70 MB in the web process and 0.1-0.2 s of start-up on the UI thread, for drawing a
-// plain page no faster. The switch is the engine's only one that also spares the UI
-// process that set-up; the hardware acceleration policy NEVER saves the memory but not
-// the time. With a render node the engine keeps its default (a real GPU draws faster and
-// shares its memory); that side is not measured on the machines we have.
+// The engine's DMA-BUF renderer draws through a GPU's render node. Without one (Xvfb, a VM
+// without 3D) it sets up software GL instead, which cost 70-80 MB in the web process and
+// about an eighth of the start-up time, for drawing a plain page no better. The switch is
+// the only setting that also spares the UI process that set-up before the first load; the
+// hardware acceleration policy NEVER saves the memory but not the time. With a render
+// node the engine keeps its default: a GPU draws faster and holds its buffers itself
+// (not measured: none of our machines has one).
 void choose_renderer() {
     if (has_render_node() || g_getenv(dmabuf_switch) != nullptr) {
         return; // a user's own setting stands
@@ -50,10 +50,11 @@ void drop_renderer_choice(GAppLaunchContext* context) {
     }
 }
 
+// Cache model and memory pressure stay the engine's: the document-viewer model turns off
+// the disk cache, so each start would fetch the company's scripts again, and memory limits
+// down to 50 MB lowered nothing, after load or after minutes of polling in the background.
 WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data) {
     return webkit_web_context_new_with_website_data_manager(data);
 }
-
-void apply_view_choices(WebKitWebView*) {}
 
 } // namespace lv::linux_shell

@@ -21,7 +21,4 @@ void drop_renderer_choice(GAppLaunchContext* context);
 // A new web context with the chosen settings around the given data manager.
 WebKitWebContext* new_web_context(WebKitWebsiteDataManager* data);
 
-// The chosen settings of a new web view.
-void apply_view_choices(WebKitWebView* view);
-
 } // namespace lv::linux_shell

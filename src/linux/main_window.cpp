@@ -4,7 +4,6 @@
 #include "core/local_origin.hpp"
 #include "core/main_window.hpp"
 #include "core/page_script.hpp"
-#include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/lifecycle.hpp"
 #include "linux/navigation.hpp"
@@ -62,7 +61,6 @@ WebKitWebView* make_view(Shell& shell) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
                                               "user-content-manager", content.get(),
                                               "is-controlled-by-automation", automated, nullptr));
-    apply_view_choices(view);
     return view;
 }
 
