@@ -128,8 +128,9 @@ static void lv_application_init(LvApplication*) {}
 namespace lv::linux_shell {
 
 int start(int argc, char** argv) {
-    choose_renderer(); // before GLib starts any thread
+    const bool renderer_switched_off = choose_renderer(); // before GLib starts any thread
     static Shell shell;
+    shell.renderer_switched_off = renderer_switched_off;
     const std::string id(settings::application_id);
     // Unique on the session bus: a second launch hands its command line over and ends.
     shell.app = GTK_APPLICATION(g_object_new(

@@ -18,7 +18,9 @@ void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> 
 Result<void> GtkDesktop::open_with_default(std::string_view address) {
     const std::string uri(address);
     auto context = own(g_app_launch_context_new());
-    drop_renderer_choice(context.get());
+    if (shell_.renderer_switched_off) {
+        drop_renderer_choice(context.get());
+    }
     ErrorSlot error;
     if (g_app_info_launch_default_for_uri(uri.c_str(), context.get(), error.out())) {
         return {};

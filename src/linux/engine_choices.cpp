@@ -10,7 +10,6 @@ namespace lv::linux_shell {
 namespace {
 
 constexpr const char* dmabuf_switch = "WEBKIT_DISABLE_DMABUF_RENDERER";
-bool dmabuf_switched_off = false;
 
 } // namespace
 
@@ -36,18 +35,15 @@ bool has_render_node() {
 // hardware acceleration policy NEVER saves the memory but not the time. With a render
 // node the engine keeps its default: a GPU draws faster and holds its buffers itself
 // (not measured: none of our machines has one).
-void choose_renderer() {
+bool choose_renderer() {
     if (has_render_node() || g_getenv(dmabuf_switch) != nullptr) {
-        return; // a user's own setting stands
+        return false; // a user's own setting stands
     }
-    g_setenv(dmabuf_switch, "1", FALSE);
-    dmabuf_switched_off = true;
+    return g_setenv(dmabuf_switch, "1", FALSE) != FALSE;
 }
 
 void drop_renderer_choice(GAppLaunchContext* context) {
-    if (dmabuf_switched_off) {
-        g_app_launch_context_unsetenv(context, dmabuf_switch);
-    }
+    g_app_launch_context_unsetenv(context, dmabuf_switch);
 }
 
 // Cache model and memory pressure stay the engine's: the document-viewer model turns off

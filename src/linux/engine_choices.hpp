@@ -11,11 +11,13 @@ namespace lv::linux_shell {
 // Whether this machine has a GPU render node that this user may open.
 bool has_render_node();
 
-// Picks the engine's renderer for this machine. Call it first thing, before any thread
-// starts: it may set an environment variable that the engine reads.
-void choose_renderer();
+// Picks the engine's renderer for this machine; true when it switched the engine's
+// DMA-BUF renderer off. Call it first thing, before any thread starts: it may set an
+// environment variable that the engine reads.
+bool choose_renderer();
 
-// Programs we start (opening an address outside) make their own renderer choice.
+// Programs we start (opening an address outside) make their own renderer choice: call it
+// for their launch context when choose_renderer() switched the renderer off.
 void drop_renderer_choice(GAppLaunchContext* context);
 
 // A new web context with the chosen settings around the given data manager.

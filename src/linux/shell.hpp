@@ -32,6 +32,8 @@ struct Shell {
     GtkCheckMenuItem* start_at_login_item = nullptr;
     // Whether a StatusNotifier host (through its watcher) is on the bus to show the icon.
     bool tray_host = true;
+    // Whether this run switched the engine's DMA-BUF renderer off (see engine_choices).
+    bool renderer_switched_off = false;
 };
 
 // Start-up failure: the message on stderr, then abort; no window or tray remains.
