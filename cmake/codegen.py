@@ -6,6 +6,7 @@ config/build-settings.json, the start page folder, the bridge script and the tra
 """
 import base64
 import hashlib
+import html
 import json
 import re
 import sys
@@ -107,16 +108,32 @@ def fill_bridge(src: Path, settings_json: Path, out: Path) -> None:
     write_if_changed(out, text)
 
 
-def page_fills(values: dict) -> dict:
-    """What the start page's files may name; the example texts come in with the page."""
-    return {"__LV_IZINLI__": json.dumps(izinli_patterns(values), separators=(",", ":"))}
+def page_values(values: dict) -> dict:
+    """The build settings that the start page's files may name, by their placeholder."""
+    return {"__LV_IZINLI__": izinli_patterns(values),
+            "__LV_MERKEZ__": values["centralOrigin"],
+            "__LV_ORNEK_TR__": values["exampleCompanyTr"],
+            "__LV_ORNEK_EN__": values["exampleCompanyEn"],
+            "__LV_ORNEK_EPOSTA__": values["exampleEmail"]}
+
+
+def page_fills(values: dict, suffix: str) -> dict:
+    """Each value written as the file's language needs it: a literal in the script, escaped
+    text in the markup (where only texts may stand)."""
+    if suffix == ".js":
+        return {k: json.dumps(v, separators=(",", ":"))
+                for k, v in page_values(values).items()}
+    if suffix == ".html":
+        return {k: html.escape(v, quote=True)
+                for k, v in page_values(values).items() if isinstance(v, str)}
+    return {}
 
 
 def fill_page(settings_json: Path, src_dir: Path, out_dir: Path, names: list) -> None:
     """The start page as it is served: its files with the build-time values filled in."""
     values = json.loads(settings_json.read_text(encoding="utf-8"))
-    fills = page_fills(values)
     for name in names:
+        fills = page_fills(values, Path(name).suffix)
         text = (src_dir / name).read_text(encoding="utf-8")
         for placeholder, value in fills.items():
             text = text.replace(placeholder, value)

@@ -5,6 +5,7 @@
 #include "linux/downloads.hpp"
 #include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
+#include "linux/languages.hpp"
 #include "linux/local_scheme.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -46,6 +47,7 @@ void create_web_context(Shell& shell) {
     shell.context = new_web_context(make_data_manager(shell).get());
     // Remote company pages run here: keep the web process in its sandbox.
     webkit_web_context_set_sandbox_enabled(shell.context, TRUE);
+    apply_preferred_languages(shell.context);
     register_local_scheme(shell);
     register_command_channel(shell);
     connect_download_signals(shell);

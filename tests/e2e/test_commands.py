@@ -257,9 +257,10 @@ def test_start_page_is_served_under_its_content_policy(webdriver):
         Promise.all(['/index.html', '/baslat.js', '/baslat.css'].map(p => fetch(p).then(
             r => [p, r.headers.get('content-type'), r.headers.get('x-content-type-options')])))
             .then(done, e => done(String(e)));""")
-    # The page's own script runs under nosniff only when it is served with its exact type.
+    # The page's own script runs under nosniff only when it is served with its exact type:
+    # every card is hidden in the markup, and only the script shows one.
     own_script_ran = page.wait_for_script(
-        "document.documentElement.classList.contains('lv-hazir')")
+        "!!document.querySelector('.lv-kart:not([hidden])')", timeout=20)
     ran = page.execute("""const s = document.createElement('script');
         s.textContent = 'window.__satir = 1;';
         document.head.appendChild(s);

@@ -1,0 +1,73 @@
+#include "core/language_tags.hpp"
+
+#include "text/ascii.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace lv {
+namespace {
+
+bool all_of(std::string_view s, bool (*test)(int)) {
+    return std::all_of(s.begin(), s.end(), [test](char c) { return test(c); });
+}
+bool is_alpha(int c) {
+    return text::is_ascii_alpha(c);
+}
+bool is_digit(int c) {
+    return text::is_ascii_digit(c);
+}
+
+std::string ascii_upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+// "tr_TR.UTF-8@euro" -> "tr-TR"; nothing for "C", "POSIX" or what is no locale name.
+std::optional<std::string> tag_of(std::string_view name) {
+    name = name.substr(0, name.find_first_of(".@"));
+    const auto underscore = name.find('_');
+    const std::string_view language = name.substr(0, underscore);
+    if (language.size() < 2 || language.size() > 8 || !all_of(language, is_alpha)) {
+        return std::nullopt; // also "C"; "POSIX" is caught below
+    }
+    std::string tag = text::ascii_lower(language);
+    if (tag == "posix") {
+        return std::nullopt;
+    }
+    if (underscore != std::string_view::npos) {
+        const std::string_view region = name.substr(underscore + 1);
+        const bool letters = region.size() == 2 && all_of(region, is_alpha);
+        const bool digits = region.size() == 3 && all_of(region, is_digit);
+        if (letters || digits) {
+            tag += "-" + ascii_upper(region);
+        }
+    }
+    return tag;
+}
+
+} // namespace
+
+std::vector<std::string> language_tags(std::span<const std::string_view> locale_names) {
+    std::vector<std::string> tags;
+    for (std::size_t i = 0; i < locale_names.size(); ++i) {
+        auto tag = tag_of(locale_names[i]);
+        if (!tag && i == 0) {
+            tag = "en";
+        }
+        if (tag && std::find(tags.begin(), tags.end(), *tag) == tags.end()) {
+            tags.push_back(*tag);
+        }
+    }
+    if (tags.empty()) {
+        tags.emplace_back("en");
+    }
+    return tags;
+}
+
+} // namespace lv

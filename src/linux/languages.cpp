@@ -1,0 +1,28 @@
+#include "linux/languages.hpp"
+
+#include "core/language_tags.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv::linux_shell {
+
+void apply_preferred_languages(WebKitWebContext* context) {
+    // GLib reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as for the shell's texts.
+    std::vector<std::string_view> names;
+    for (const gchar* const* name = g_get_language_names(); name != nullptr && *name != nullptr;
+         ++name) {
+        names.emplace_back(*name);
+    }
+    const std::vector<std::string> tags = language_tags(names);
+    std::vector<const gchar*> list;
+    list.reserve(tags.size() + 1);
+    for (const std::string& tag : tags) {
+        list.push_back(tag.c_str());
+    }
+    list.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(context, list.data());
+}
+
+} // namespace lv::linux_shell
