@@ -11,6 +11,7 @@ import re
 import struct
 import zlib
 from pathlib import Path
+from urllib.parse import parse_qs
 
 import pytest
 from gi.repository import GLib
@@ -418,3 +419,120 @@ def test_launch_link_without_a_saved_company_warns_on_the_first_screen(webdriver
 
     assert warning(page, "lv-ep-uyari") == "This sign-in was started for another company."
     assert stored(page)["sonKod"] == "a" * 32
+
+
+# --- e-mail code sign-in -----------------------------------------------------------------------------
+
+def central(web, send=None, check=None):
+    """The central service: a code is sent to any address; checks answer as `check` says."""
+    site = web.site(hosts.CENTRAL)
+    site.route(SEND, send or answer({"ok": True, "b": HANDLE}))
+    site.route(CHECK, check or answer({"code": "lvk_gm_kod"}, 400))
+    return site
+
+
+def form(request) -> dict:
+    return {k: v[0] for k, v in parse_qs(request.text(), keep_blank_values=True).items()}
+
+
+def assert_plain_form_post(request) -> None:
+    """A form-encoded POST that carries nothing of the user's but its fields."""
+    assert request.method == "POST"
+    assert request.header("Content-Type") == "application/x-www-form-urlencoded;charset=UTF-8"
+    assert request.header("Cookie") is None and request.header("Authorization") is None
+    assert not [name for name, _ in request.headers if name.lower().startswith("x-")]
+
+
+def send_code(page, address: str) -> None:
+    page.find("#lv-ep").type(address + ENTER)
+    wait_card(page, "lv-kod")
+
+
+def resend_label(page) -> str:
+    return page.execute("return document.getElementById('lv-kod-yeniden').textContent")
+
+
+@pytest.mark.timeout(120)
+def test_email_sign_in_ends_on_the_company_sign_in_page_with_code_and_verifier(webdriver, web):
+    site = company(web, giris=web.site(hosts.COMPANY_TR).url("/giris?dil=tr"))
+    checks = iter([
+        answer({"code": "lvk_gm_kod", "message": "Kod hatalı. 2 deneme hakkınız kaldı."}, 400),
+        answer({"ok": True, "alan": "https://sirketiniz.kelmar.example/kartvizit", "kod": ONE_TIME,
+                "giris": site.url("/baska-giris")}),
+    ])
+    hub = central(web, check=lambda _request: next(checks))
+    page = webdriver.start(env=TURKISH)
+    card(page)
+
+    send_code(page, "  Ali.Veli@Sirketiniz.Example ")
+
+    sent = hub.wait_for_request(SEND)
+    assert_plain_form_post(sent)
+    assert form(sent) == {"eposta": "ali.veli@sirketiniz.example"}
+    assert text(page, "#lv-kod-adres") == "ali.veli@sirketiniz.example"
+    assert active_element(page) == "lv-kod-girdi"
+    assert page.execute("return document.getElementById('lv-kod-yeniden').disabled") is True
+    assert re.fullmatch(r"Kodu yeniden gönder \((60|59|58)\)", resend_label(page))
+    page.wait_for_script("/\\((5[0-7])\\)$/.test(document.getElementById('lv-kod-yeniden').textContent)",
+                         timeout=30)
+    assert page.execute("return document.getElementById('lv-kod-yeniden').disabled") is True
+
+    page.find("#lv-kod-girdi").type("123 456" + ENTER)
+
+    assert warning(page, "lv-kod-uyari") == "Kod hatalı. 2 deneme hakkınız kaldı."
+    assert active_element(page) == "lv-kod-uyari"
+    assert page.execute("const b = document.getElementById('lv-kod-gir'); return [b.disabled, b.textContent]") \
+        == [False, "Giriş yap"]
+    page.find("#lv-kod-girdi").clear()
+    page.find("#lv-kod-girdi").type("654-321" + ENTER)
+
+    page.wait_for_script(f"location.href.startsWith({site.url('/giris?dil=tr&mobil_kod=')!r})", 30)
+    landed = page.url
+    first, second = hub.requests(CHECK)
+    for check in (first, second):
+        assert_plain_form_post(check)
+    assert form(first)["kod"] == "123456" and form(second)["kod"] == "654321"
+    assert form(first)["b"] == form(second)["b"] == HANDLE
+    verifier = landed.split("#~", 1)[1]
+    assert landed == site.url(f"/giris?dil=tr&mobil_kod={ONE_TIME}#~{verifier}")
+    assert re.fullmatch(r"[0-9a-f]{64}", verifier)
+    assert hashlib.sha256(verifier.encode()).hexdigest() == form(second)["ozet"]
+    assert form(first)["ozet"] != form(second)["ozet"]  # a fresh verifier for every check
+    assert site.wait_for_request("/giris").target == f"/giris?dil=tr&mobil_kod={ONE_TIME}"
+
+    load(page, CHANGE_MODE)
+    card(page)
+    saved = stored(page)
+    assert saved["etkin"] == hosts.COMPANY_TR
+    assert "ali.veli" not in json.dumps(saved)
+
+
+@pytest.mark.timeout(180)
+def test_resend_waits_sixty_seconds_then_sends_a_new_code_for_the_same_address(webdriver, web):
+    handles = iter(["1" * 32, "2" * 32])
+    hub = central(web, send=lambda _request: answer({"ok": True, "b": next(handles)}),
+                  check=answer({"code": "lvk_gm_sure", "message": "Kodun süresi doldu (sunucu)."}, 400))
+    page = webdriver.start(env=ENGLISH)
+    card(page)
+    send_code(page, "ali@sirketiniz.example")
+    page.find("#lv-kod-girdi").type("111111")
+
+    page.wait_for_script("(b => !b.disabled && b.textContent === 'Resend code')"
+                         "(document.getElementById('lv-kod-yeniden'))", timeout=120)
+    page.find("#lv-kod-yeniden").click()
+
+    wait_until(lambda: len(hub.requests(SEND)) == 2, 30, "a second send")
+    page.wait_for_script("document.getElementById('lv-kod-girdi').value === '' && "
+                         "document.getElementById('lv-kod-yeniden').disabled", 30)
+    assert re.fullmatch(r"Resend code \((60|59|58)\)", resend_label(page))
+    assert [form(r)["eposta"] for r in hub.requests(SEND)] == ["ali@sirketiniz.example"] * 2
+    page.find("#lv-kod-girdi").type("222222" + ENTER)
+    # The English interface shows its own text for the code, not the server's message.
+    assert warning(page, "lv-kod-uyari") == "The code has expired. Request a new code."
+    assert form(hub.wait_for_request(CHECK))["b"] == "2" * 32
+
+    page.find("#lv-kod-geri").click()
+
+    wait_card(page, "lv-eposta")
+    assert active_element(page) == "lv-ep"
+    assert page.execute("return document.getElementById('lv-ep').value") == "ali@sirketiniz.example"
