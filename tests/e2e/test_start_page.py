@@ -536,3 +536,260 @@ def test_resend_waits_sixty_seconds_then_sends_a_new_code_for_the_same_address(w
     wait_card(page, "lv-eposta")
     assert active_element(page) == "lv-ep"
     assert page.execute("return document.getElementById('lv-ep').value") == "ali@sirketiniz.example"
+
+
+# --- hostile and broken servers, refused input ---------------------------------------------------------
+
+BOS = "Şirketinizin adresini yazın."
+GECERSIZ = "Bu bir web adresine benzemiyor. Örnek: sirketiniz.kelmar.example"
+IZINSIZ = ("Bu adres Lumiveta uygulamasında henüz açık değil. Şirketinizin Lumiveta yöneticisine "
+           "başvurun.")
+ULASILAMADI = "Bu adrese ulaşılamadı. Adresi ve bağlantınızı kontrol edin."
+HOSTILE_NAME = "<img src=x onerror=\"document.title='ele geçti'\"><b>Acme</b>"
+HUGE = 20 * 1024 * 1024
+
+
+def refused(typed: str, message: str):
+    return (typed, None, ("warning", message))
+
+
+def served(name: str, responder, result):
+    return (hosts.COMPANY_TR, (name, responder), result)
+
+
+# (typed address, (case, answer of the company server) or None, what the page shows)
+ADDRESS_CASES = [
+    refused("", BOS),
+    refused("   ", BOS),
+    refused("ftp://sirketiniz.kelmar.example", GECERSIZ),
+    refused("http://sirketiniz.kelmar.example", GECERSIZ),
+    refused("ali@sirketiniz.kelmar.example", GECERSIZ),
+    refused("[::1]", GECERSIZ),
+    refused("sirketiniz", GECERSIZ),
+    refused("evil.test", IZINSIZ),
+    refused("lumiveta-cloud.example", IZINSIZ),
+    refused("sirketiniz.kelmar.example:8443", IZINSIZ),
+    served("markup in the name", lambda s: answer(info(s, ad=HOSTILE_NAME)),
+           ("confirm", HOSTILE_NAME, "logo")),
+    served("10,000-character name", lambda s: answer(info(s, ad="Ş" * 10_000)),
+           ("confirm", "Ş" * 80, "logo")),
+    served("no name", lambda s: answer(info(s, ad=None)), ("confirm", hosts.COMPANY_TR, "logo")),
+    served("number as the name", lambda s: answer(info(s, ad=42)), ("confirm", "42", "logo")),
+    served("javascript: logo", lambda s: answer(info(s, logo="javascript:alert(1)")),
+           ("confirm", "Sirketiniz A.Ş.", None)),
+    served("data: logo", lambda s: answer(info(s, logo="data:image/png;base64,iVBORw0KGgo=")),
+           ("confirm", "Sirketiniz A.Ş.", None)),
+    # Set on the image, but the content policy loads no plain-http image.
+    served("http: logo", lambda s: answer(info(s, logo="http://sirketiniz.kelmar.example/l.png")),
+           ("confirm", "Sirketiniz A.Ş.", "http://sirketiniz.kelmar.example/l.png")),
+    served("20 MB body", lambda s: answer(json.dumps(info(s, ad="x" * HUGE))),
+           ("confirm", "x" * 80, "logo")),
+    served("application on another host",
+           lambda s: answer(info(s, uygulama="https://www.kelmar.example/")), ("warning", DEGIL)),
+    served("application on a subdomain",
+           lambda s: answer(info(s, uygulama="https://x.sirketiniz.kelmar.example/")),
+           ("warning", DEGIL)),
+    served("sign-in on another host", lambda s: answer(info(s, giris="https://evil.test/giris")),
+           ("warning", DEGIL)),
+    served("application over http",
+           lambda s: answer(info(s, uygulama="http://sirketiniz.kelmar.example/")),
+           ("warning", DEGIL)),
+    served("product in other letter case", lambda s: answer(info(s, urun="Lumiveta")),
+           ("warning", DEGIL)),
+    served("not JSON", lambda s: Response(200, "<html>bakım</html>", "text/html", dict(CORS)),
+           ("warning", DEGIL)),
+    served("empty body", lambda s: answer(b""), ("warning", DEGIL)),
+    served("JSON null", lambda s: answer("null"), ("warning", DEGIL)),
+    served("JSON list", lambda s: answer([info(s)]), ("warning", DEGIL)),
+    served("valid body with status 500", lambda s: answer(info(s), 500), ("warning", DEGIL)),
+    served("20 MB that is not JSON", lambda s: answer(b"{" * HUGE), ("warning", DEGIL)),
+    # The answer starts but its body comes after the 10 s: the body counts as missing.
+    served("body slower than the time-out",
+           lambda s: Response(200, json.dumps(info(s)), "application/json", dict(CORS),
+                              body_gate=s._web.new_gate()), ("warning", DEGIL)),
+    served("no answer within the time-out", lambda s: Response(gate=s._web.new_gate()),
+           ("warning", ULASILAMADI)),
+    served("connection dropped", lambda s: Response(drop=True), ("warning", ULASILAMADI)),
+    served("answer the page may not read",
+           lambda s: Response(200, json.dumps(info(s)), "application/json"),
+           ("warning", ULASILAMADI)),
+]
+
+SETTLED = f"""(() => {{
+  if (document.getElementById('lv-devam').disabled) return '';
+  if ({SHOWN} === 'lv-onay') return 'confirm';
+  const w = document.getElementById('lv-uyari');
+  return w.hidden ? '' : 'warning';
+}})()"""
+
+
+@pytest.mark.timeout(300)
+def test_typed_addresses_and_hostile_company_answers(webdriver, web):
+    site = company(web)
+    page = webdriver.start(env=TURKISH)
+    card(page)
+    page.find("#lv-adrese-gec").click()
+    failures = []
+
+    for typed, server, expected in ADDRESS_CASES:
+        name = server[0] if server else repr(typed)
+        if server:
+            site.route(INFO, server[1](site))
+        before = len(web.requests)
+        page.find("#lv-adres").clear()
+        page.find("#lv-adres").type(typed + ENTER)
+        outcome = page.wait_for_script(SETTLED, timeout=40)
+        if outcome == "warning":
+            seen = ("warning", text(page, "#lv-uyari"))
+            focus_ok = active_element(page) == "lv-uyari"
+        else:
+            seen = page.execute("""const logo = document.getElementById('lv-onay-logo');
+                return ['confirm', document.getElementById('lv-onay-ad').textContent,
+                        logo.hidden ? null : logo.getAttribute('src'),
+                        document.getElementById('lv-onay-ad').childElementCount, document.title];""")
+            focus_ok = seen[3:] == [0, "Lumiveta"]
+            seen = tuple(seen[:3])
+            page.find("#lv-onay-vazgec").click()
+            wait_card(page, "lv-eposta")  # Cancel leads to the first screen
+            page.find("#lv-adrese-gec").click()
+            wait_card(page, "lv-sec")
+        want = expected if expected[0] == "warning" or expected[2] != "logo" \
+            else (*expected[:2], site.url("/logo.png"))
+        asked = len(web.requests) > before
+        if seen != want or not focus_ok or asked != bool(server):
+            failures.append((name, seen[:2] if len(str(seen)) > 300 else seen, want[:2] if len(str(want)) > 300 else want, focus_ok, asked))
+
+    assert failures == []
+    assert stored(page) == {"sirketler": None, "etkin": None, "sonKod": None}
+
+
+# (case, answer to the send) → text key in Turkish, in English
+SEND_CASES = [
+    ("handle too short", answer({"ok": True, "b": "abc"}), "merkezYok", "merkezYok"),
+    ("handle in upper case", answer({"ok": True, "b": HANDLE.upper()}), "merkezYok", "merkezYok"),
+    ("ok as a string", answer({"ok": "true", "b": HANDLE}), "merkezYok", "merkezYok"),
+    ("refusal with a message", answer({"code": "lvk_gm_eposta", "message": "<b>Tanınmayan</b> adres."}, 400),
+     "<b>Tanınmayan</b> adres.", "epGecersiz"),
+    ("too many", answer({"code": "lvk_gm_hiz"}, 429), "hiz", "hiz"),
+    ("unknown code", answer({"code": "lvk_gm_baska"}, 400), "merkezYok", "merkezYok"),
+    ("not JSON", Response(500, "<h1>hata</h1>", "text/html", dict(CORS)), "merkezYok", "merkezYok"),
+    ("dropped", Response(drop=True), "merkezYok", "merkezYok"),
+]
+
+TEXTS = {
+    "tr": {"merkezYok": "Lumiveta'a ulaşılamadı. Bağlantınızı kontrol edip yeniden deneyin.",
+           "epGecersiz": "Geçerli bir e-posta adresi yazın.",
+           "hiz": "Çok fazla deneme yapıldı. Birkaç dakika sonra yeniden deneyin.",
+           "izinsiz": IZINSIZ, "degil": DEGIL, "ulasilamadi": ULASILAMADI,
+           "kodBos": "E-postanıza gelen 6 haneli kodu yazın.",
+           "kodSure": "Kodun süresi doldu. Yeni kod isteyin."},
+    "en": {"merkezYok": "Could not reach Lumiveta. Check your connection and try again.",
+           "epGecersiz": "Enter a valid email address.",
+           "hiz": "Too many attempts. Try again in a few minutes.",
+           "izinsiz": "This address is not yet enabled in the Lumiveta app. Contact your "
+                      "company’s Lumiveta administrator.",
+           "degil": "No Lumiveta installation was found at this address.",
+           "ulasilamadi": "Could not reach this address. Check the address and your connection.",
+           "kodBos": "Enter the 6-digit code from your email.",
+           "kodSure": "The code has expired. Request a new code."},
+}
+
+
+def shown_text(language: str, key_or_text: str) -> str:
+    return TEXTS[language].get(key_or_text, key_or_text)
+
+
+@pytest.mark.timeout(180)
+@pytest.mark.parametrize("language", ["tr", "en"])
+def test_refused_and_broken_answers_to_the_code_request(webdriver, web, language):
+    hub = central(web)
+    page = webdriver.start(env=TURKISH if language == "tr" else ENGLISH)
+    card(page)
+    failures = []
+
+    for typed in ("yanlis", "ali@x.c", "a b@sirketiniz.example"):
+        page.find("#lv-ep").clear()
+        page.find("#lv-ep").type(typed + ENTER)
+        seen = warning(page, "lv-ep-uyari")
+        if seen != TEXTS[language]["epGecersiz"] or hub.requests(SEND):
+            failures.append((typed, seen))
+    for name, response, turkish, english in SEND_CASES:
+        hub.route(SEND, response)
+        before = len(hub.requests(SEND))
+        page.find("#lv-ep").clear()
+        page.find("#lv-ep").type("ali@sirketiniz.example" + ENTER)
+        wait_until(lambda: len(hub.requests(SEND)) > before, 30, f"the send of {name}")
+        seen = page.wait_for_script(
+            "!document.getElementById('lv-ep-gonder').disabled && "
+            "(p => !p.hidden && p.textContent)(document.getElementById('lv-ep-uyari'))", 30)
+        expected = shown_text(language, turkish if language == "tr" else english)
+        if seen != expected or card(page) != "lv-eposta":
+            failures.append((name, seen, expected))
+
+    assert failures == []
+    assert page.execute("return document.querySelector('#lv-ep-uyari').childElementCount") == 0
+
+
+def accepted(**fields) -> dict:
+    data = {"ok": True, "alan": hosts.COMPANY_TR, "kod": ONE_TIME}
+    data.update(fields)
+    return data
+
+
+# (case, answer to the check, answer of the company server or None) → text key or text
+CHECK_CASES = [
+    ("ok as a string", answer(accepted(ok="true")), None, "izinsiz"),
+    ("code in upper case", answer(accepted(kod=ONE_TIME.upper())), None, "izinsiz"),
+    ("code of 31 characters", answer(accepted(kod=ONE_TIME[:31])), None, "izinsiz"),
+    ("company off the allow-list", answer(accepted(alan="evil.test")), None, "izinsiz"),
+    ("company with a port", answer(accepted(alan=hosts.COMPANY_TR + ":8443")), None, "izinsiz"),
+    ("company over http", answer(accepted(alan="http://" + hosts.COMPANY_TR)), None, "izinsiz"),
+    ("sign-in on another host", answer(accepted(giris="https://evil.test/giris")), None, "izinsiz"),
+    ("sign-in on a subdomain",
+     answer(accepted(giris=f"https://x.{hosts.COMPANY_TR}/giris")), None, "izinsiz"),
+    ("2xx that is not JSON", Response(200, "tamam", "text/plain", dict(CORS)), None, "izinsiz"),
+    ("refusal with a message", answer({"code": "lvk_gm_hiz", "message": "Yavaş (sunucu)."}, 429),
+     None, ("Yavaş (sunucu).", "hiz")),
+    ("refusal without a message", answer({"code": "lvk_gm_bicim"}, 400), None, "kodBos"),
+    ("server error", Response(500, "<h1>hata</h1>", "text/html", dict(CORS)), None, "merkezYok"),
+    ("dropped", Response(drop=True), None, "merkezYok"),
+    ("company is no installation", answer(accepted()),
+     lambda s: answer(info(s, urun="baska")), "degil"),
+    ("company unreachable", answer(accepted()), lambda s: Response(drop=True), "ulasilamadi"),
+]
+
+
+@pytest.mark.timeout(180)
+@pytest.mark.parametrize("language", ["tr", "en"])
+def test_refused_and_broken_answers_to_the_code_check(webdriver, web, language):
+    site = company(web)
+    hub = central(web)
+    page = webdriver.start(env=TURKISH if language == "tr" else ENGLISH)
+    card(page)
+    send_code(page, "ali@sirketiniz.example")
+    failures = []
+
+    page.find("#lv-kod-girdi").type("12345" + ENTER)
+    if warning(page, "lv-kod-uyari") != TEXTS[language]["kodBos"] or hub.requests(CHECK):
+        failures.append("five digits")
+    for name, response, company_answer, key in CHECK_CASES:
+        hub.route(CHECK, response)
+        site.route(INFO, company_answer(site) if company_answer else answer(info(site)))
+        before = len(hub.requests(CHECK))
+        page.find("#lv-kod-girdi").clear()
+        page.find("#lv-kod-girdi").type("123456" + ENTER)
+        wait_until(lambda: len(hub.requests(CHECK)) > before, 30, f"the check of {name}")
+        seen = page.wait_for_script(
+            "(b => !b.disabled && b.textContent === arguments[0] && "
+            "(p => !p.hidden && p.textContent)(document.getElementById('lv-kod-uyari')))"
+            "(document.getElementById('lv-kod-gir'))".replace(
+                "arguments[0]", repr("Giriş yap" if language == "tr" else "Sign in")), 30)
+        if isinstance(key, tuple):
+            key = key[0] if language == "tr" else key[1]
+        if seen != shown_text(language, key) or card(page) != "lv-kod":
+            failures.append((name, seen))
+
+    assert failures == []
+    load(page, CHANGE_MODE)
+    card(page)
+    assert stored(page)["sirketler"] is None
