@@ -793,3 +793,133 @@ def test_refused_and_broken_answers_to_the_code_check(webdriver, web, language):
     load(page, CHANGE_MODE)
     card(page)
     assert stored(page)["sirketler"] is None
+
+
+# --- appearance ----------------------------------------------------------------------------------------
+
+SCREENSHOTS = Path(os.environ.get("LUMIVETA_E2E_LOGS", "logs/e2e")).parent / "screenshots" / "start-page"
+LONG_NAME = "Uzun Adlı Anonim Şirketi Bilişim Danışmanlık Yazılım Ticaret ve Sanayi Limited Şti"
+
+
+def screenshot(page, language: str, name: str) -> None:
+    # The focus ring and the spinner come from the engine's own painting: let it settle.
+    page.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    (SCREENSHOTS / f"{language}-{name}.png").write_bytes(page.screenshot())
+
+
+@pytest.mark.timeout(180)
+@pytest.mark.parametrize("language", ["tr", "en"])
+def test_screenshots_of_every_card(webdriver, web, language):
+    site = company(web, ad=LONG_NAME[:80])
+    slow = company(web, hosts.CLOUD)
+    hub = central(web, check=answer({"code": "lvk_gm_kod", "message": "Kod hatalı ya da süresi "
+                                     "dolmuş. Yeniden deneyin ya da yeni kod isteyin."}, 400))
+    page = webdriver.start(env=TURKISH if language == "tr" else ENGLISH)
+    card(page)
+    screenshot(page, language, "lv-eposta-ilk")
+    seed(page, [record(site, LONG_NAME[:80], 30), record(slow, "Acme Bulut", 20)])
+    load(page, CHANGE_MODE)
+    card(page)
+    page.find("#lv-ep").type("ad.soyad.cok.uzun.bir.adres@sirketiniz.example")
+    screenshot(page, language, "lv-eposta")
+
+    page.find("#lv-ep").type(ENTER)
+    wait_card(page, "lv-kod")
+    screenshot(page, language, "lv-kod")
+    page.find("#lv-kod-girdi").type("123456" + ENTER)
+    warning(page, "lv-kod-uyari")
+    screenshot(page, language, "lv-kod-uyari")
+    hub.wait_for_request(CHECK)
+
+    page.find("#lv-kod-adrese").click()
+    wait_card(page, "lv-sec")
+    page.find("#lv-adres").type("evil.test" + ENTER)
+    warning(page, "lv-uyari")
+    screenshot(page, language, "lv-sec")
+    page.find("#lv-adres").clear()
+    page.find("#lv-adres").type(site.host + ENTER)
+    wait_card(page, "lv-onay")
+    page.wait_for_script("document.getElementById('lv-onay-logo').naturalWidth > 0")
+    screenshot(page, language, "lv-onay")
+
+    page.find("#lv-onay-vazgec").click()
+    wait_card(page, "lv-eposta")
+    # The keyboard's place on the first screen: Tab from the field to the send button.
+    page.find("#lv-ep").type(TAB)
+    assert active_element(page) == "lv-ep-gonder"
+    screenshot(page, language, "lv-eposta-odak")
+    slow.hold(INFO)
+    page.find("#lv-liste li:nth-child(2) .lv-sec-dugme").click()
+    wait_card(page, "lv-aciliyor")
+    screenshot(page, language, "lv-aciliyor")
+    wait_card(page, "lv-hata", timeout=60)
+    screenshot(page, language, "lv-hata")
+
+
+
+# (selector, property, computed value)
+STYLE = [
+    (":root", "--lv-koyu", "#0E2233"), (":root", "--lv-vurgu", "#1F6FEB"),
+    (":root", "--lv-zemin", "#F3F5F8"), (":root", "--lv-kart", "#FFFFFF"),
+    (":root", "--lv-metin", "#142233"), (":root", "--lv-gri", "#5B6B7D"),
+    (":root", "--lv-cizgi", "#DCE3EA"), (":root", "--lv-hata", "#B42318"),
+    (":root", "--lv-hata-zemin", "#FEF3F2"),
+    ("body", "background-color", "rgb(243, 245, 248)"), ("body", "font-size", "16px"),
+    ("body", "margin-top", "0px"), ("#lv", "max-width", "480px"), ("#lv", "flex-direction", "column"),
+    (".lv-isaret", "width", "40px"), (".lv-isaret", "border-radius", "11px"),
+    (".lv-isaret", "font-weight", "800"), (".lv-ad", "font-size", "22px"),
+    ("#lv-eposta", "border-radius", "16px"), ("#lv-eposta", "row-gap", "12px"),
+    ("#lv-eposta h1", "font-size", "20px"), ("#lv-eposta h2", "color", "rgb(91, 107, 125)"),
+    (".lv-not", "overflow-wrap", "anywhere"), (".lv-buyuk", "overflow-wrap", "anywhere"),
+    ("#lv-ep", "font-size", "17px"), ("#lv-ep", "border-radius", "12px"),
+    ("#lv-ep-uyari", "color", "rgb(180, 35, 24)"), ("#lv-ep-gonder", "min-height", "48px"),
+    ("#lv-ep-gonder", "background-color", "rgb(14, 34, 51)"),
+    ("#lv-adrese-gec", "background-color", "rgba(0, 0, 0, 0)"),
+    (".lv-sec-ad", "text-overflow", "ellipsis"), (".lv-sec-ad", "white-space", "nowrap"),
+    (".lv-kaldir", "text-decoration-line", "underline"), (".lv-kaldir", "font-size", "13px"),
+    ("#lv-kod-girdi", "font-size", "24px"), ("#lv-kod-girdi", "text-align", "center"),
+    (".lv-gonderildi", "background-color", "rgb(232, 245, 240)"),
+    ("#lv-kod-yeniden", "color", "rgb(91, 107, 125)"),      # disabled
+    ("#lv-kod-geri", "color", "rgb(31, 111, 235)"),
+    (".lv-donen", "animation-duration", "0.9s"), (".lv-donen", "animation-iteration-count", "infinite"),
+    (".lv-donen", "animation-timing-function", "linear"), (".lv-alt", "font-size", "12px"),
+]
+
+# Every box inside the shown card stays inside it.
+INSIDE = f"""const card = document.getElementById({SHOWN});
+  const edge = card.getBoundingClientRect().right;
+  return [...card.querySelectorAll('*')].filter(e => e.getClientRects().length)
+    .filter(e => e.getBoundingClientRect().right > edge + 0.5).map(e => e.id || e.className);"""
+
+
+def test_style_long_names_and_the_still_spinner(webdriver, web):
+    site = company(web, ad="W" * 80)
+    page = webdriver.start(env=TURKISH)
+    card(page)
+    seed(page, [record(site, "W" * 80, 5)])
+    load(page, CHANGE_MODE)
+    card(page)
+
+    seen = page.execute("""return arguments[0].map(([sel, prop]) =>
+        getComputedStyle(document.querySelector(sel)).getPropertyValue(prop).trim());""",
+                        [[sel, prop] for sel, prop, _ in STYLE])
+    assert [(sel, prop, v) for (sel, prop, _), v in zip(STYLE, seen)] == STYLE
+    # The name in the list is cut, not wrapped, and nothing sticks out of the card.
+    assert page.execute("const n = document.querySelector('.lv-sec-ad'); "
+                        "return n.scrollWidth > n.clientWidth && n.getClientRects().length === 1")
+    assert page.execute(INSIDE) == []
+    # Asked for reduced motion, the spinner keeps its ring and stops turning.
+    assert page.execute("""return [...document.styleSheets[0].cssRules]
+        .filter(r => r.media && /prefers-reduced-motion: *reduce/.test(r.media.mediaText))
+        .flatMap(r => [...r.cssRules]).filter(r => r.selectorText === '.lv-donen')
+        .map(r => r.style.animationName || r.style.animation);""") == ["none"]
+
+    page.find("#lv-adrese-gec").click()
+    page.find("#lv-adres").type(site.host + ENTER)
+    wait_card(page, "lv-onay")
+
+    assert page.execute(INSIDE) == []
+    assert page.execute("return document.getElementById('lv-onay-ad').getClientRects().length") >= 1
+    assert page.execute("const n = document.getElementById('lv-onay-ad'); "
+                        "return n.getBoundingClientRect().height > 30")  # wrapped, not cut
