@@ -6,7 +6,6 @@ from __future__ import annotations
 
 import hashlib
 import json
-import os
 import re
 import struct
 import zlib
@@ -797,7 +796,8 @@ def test_refused_and_broken_answers_to_the_code_check(webdriver, web, language):
 
 # --- appearance ----------------------------------------------------------------------------------------
 
-SCREENSHOTS = Path(os.environ.get("LUMIVETA_E2E_LOGS", "logs/e2e")).parent / "screenshots" / "start-page"
+# Kept with the run's logs, outside logs/e2e which every run starts afresh.
+SCREENSHOTS = Path(__file__).resolve().parents[2] / "logs" / "screenshots" / "start-page"
 LONG_NAME = "Uzun Adlı Anonim Şirketi Bilişim Danışmanlık Yazılım Ticaret ve Sanayi Limited Şti"
 
 
