@@ -923,3 +923,34 @@ def test_style_long_names_and_the_still_spinner(webdriver, web):
     assert page.execute("return document.getElementById('lv-onay-ad').getClientRects().length") >= 1
     assert page.execute("const n = document.getElementById('lv-onay-ad'); "
                         "return n.getBoundingClientRect().height > 30")  # wrapped, not cut
+
+
+# The name assistive technology reads for each control of the page, visible or not.
+NAMES = """return [...document.querySelectorAll('button, input, [role=img]')].map(e => [
+  e.id || e.className,
+  (e.getAttribute('aria-label') || (e.labels && e.labels.length ? e.labels[0].textContent : '')
+   || e.textContent).trim()]);"""
+
+
+def test_every_control_has_a_name_and_the_keyboard_reaches_each_in_order(webdriver, web):
+    site = company(web)
+    page = webdriver.start(env=ENGLISH)
+    card(page)
+    seed(page, [record(site, "Acme", 5)])
+    load(page, CHANGE_MODE)
+    card(page)
+
+    unnamed = [control for control, name in page.execute(NAMES) if not name]
+    page.find("#lv-ep").click()
+    order = ["lv-ep"]
+    for _ in range(4):
+        page.execute("return document.activeElement").type(TAB)
+        focused = page.execute("const a = document.activeElement; "
+                               "return a.id || a.getAttribute('aria-label') || a.textContent.trim();")
+        order.append(focused)
+    page.execute("return document.activeElement").type(ENTER)  # Enter on "Remove: Acme"
+
+    assert unnamed == []
+    assert order == ["lv-ep", "lv-ep-gonder", "lv-adrese-gec", "Acme" + site.host, "Remove: Acme"]
+    page.wait_for_script("document.getElementById('lv-kayitli').hidden")
+    assert active_element(page) == "lv-ep"  # the list is empty: back to the field
