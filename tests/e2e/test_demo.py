@@ -72,10 +72,8 @@ def by_link(page, demo) -> None:
     page.get(APPLICATION_PAGE)
 
 
-# The start page is the one part of this road not in place yet.
-START_PAGE_PENDING = pytest.mark.xfail(reason="start page not yet built", strict=False)
-ROADS = [pytest.param(by_address, id="address", marks=START_PAGE_PENDING),
-         pytest.param(by_email, id="email", marks=START_PAGE_PENDING),
+ROADS = [pytest.param(by_address, id="address"),
+         pytest.param(by_email, id="email"),
          pytest.param(by_link, id="link")]
 
 
