@@ -15,9 +15,9 @@ from urllib.parse import parse_qs
 import pytest
 from gi.repository import GLib
 
-from harness import hosts
+from harness import hosts, x11
 from harness.home import APP_ID
-from harness.program import OBJECT_PATH
+from harness.program import OBJECT_PATH, TITLE
 from harness.waiting import wait_until
 from harness.web import Response
 
@@ -801,60 +801,64 @@ SCREENSHOTS = Path(__file__).resolve().parents[2] / "logs" / "screenshots" / "st
 LONG_NAME = "Uzun Adlı Anonim Şirketi Bilişim Danışmanlık Yazılım Ticaret ve Sanayi Limited Şti"
 
 
-def screenshot(page, language: str, name: str) -> None:
+def screenshot(page, display, language: str, name: str) -> None:
     # The focus ring and the spinner come from the engine's own painting: let it settle.
     page.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
     SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-    (SCREENSHOTS / f"{language}-{name}.png").write_bytes(page.screenshot())
+    # The window as the X server shows it: the driver's own snapshot never answers when the
+    # engine draws without its DMA-BUF renderer, as it does on a machine without a GPU.
+    window = wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
+                                      if w.viewable), None), 30, "the shown main window")
+    assert display.screenshot(SCREENSHOTS / f"{language}-{name}.png", window=window.id)
 
 
 @pytest.mark.timeout(180)
 @pytest.mark.parametrize("language", ["tr", "en"])
-def test_screenshots_of_every_card(webdriver, web, language):
+def test_screenshots_of_every_card(webdriver, web, display, language):
     site = company(web, ad=LONG_NAME[:80])
     slow = company(web, hosts.CLOUD)
     hub = central(web, check=answer({"code": "lvk_gm_kod", "message": "Kod hatalı ya da süresi "
                                      "dolmuş. Yeniden deneyin ya da yeni kod isteyin."}, 400))
     page = webdriver.start(env=TURKISH if language == "tr" else ENGLISH)
     card(page)
-    screenshot(page, language, "lv-eposta-ilk")
+    screenshot(page, display, language, "lv-eposta-ilk")
     seed(page, [record(site, LONG_NAME[:80], 30), record(slow, "Acme Bulut", 20)])
     load(page, CHANGE_MODE)
     card(page)
     page.find("#lv-ep").type("ad.soyad.cok.uzun.bir.adres@sirketiniz.example")
-    screenshot(page, language, "lv-eposta")
+    screenshot(page, display, language, "lv-eposta")
 
     page.find("#lv-ep").type(ENTER)
     wait_card(page, "lv-kod")
-    screenshot(page, language, "lv-kod")
+    screenshot(page, display, language, "lv-kod")
     page.find("#lv-kod-girdi").type("123456" + ENTER)
     warning(page, "lv-kod-uyari")
-    screenshot(page, language, "lv-kod-uyari")
+    screenshot(page, display, language, "lv-kod-uyari")
     hub.wait_for_request(CHECK)
 
     page.find("#lv-kod-adrese").click()
     wait_card(page, "lv-sec")
     page.find("#lv-adres").type("evil.test" + ENTER)
     warning(page, "lv-uyari")
-    screenshot(page, language, "lv-sec")
+    screenshot(page, display, language, "lv-sec")
     page.find("#lv-adres").clear()
     page.find("#lv-adres").type(site.host + ENTER)
     wait_card(page, "lv-onay")
     page.wait_for_script("document.getElementById('lv-onay-logo').naturalWidth > 0")
-    screenshot(page, language, "lv-onay")
+    screenshot(page, display, language, "lv-onay")
 
     page.find("#lv-onay-vazgec").click()
     wait_card(page, "lv-eposta")
     # The keyboard's place on the first screen: Tab from the field to the send button.
     page.find("#lv-ep").type(TAB)
     assert active_element(page) == "lv-ep-gonder"
-    screenshot(page, language, "lv-eposta-odak")
+    screenshot(page, display, language, "lv-eposta-odak")
     slow.hold(INFO)
     page.find("#lv-liste li:nth-child(2) .lv-sec-dugme").click()
     wait_card(page, "lv-aciliyor")
-    screenshot(page, language, "lv-aciliyor")
+    screenshot(page, display, language, "lv-aciliyor")
     wait_card(page, "lv-hata", timeout=60)
-    screenshot(page, language, "lv-hata")
+    screenshot(page, display, language, "lv-hata")
 
 
 

@@ -40,9 +40,10 @@ class Display:
             data += chunk
         return int(data)
 
-    def screenshot(self, path: Path) -> bool:
-        """Saves the whole screen as PNG; returns whether it worked."""
-        result = subprocess.run(["import", "-display", self.name, "-window", "root", str(path)],
+    def screenshot(self, path: Path, window: int | None = None) -> bool:
+        """Saves the whole screen, or one shown window, as PNG; returns whether it worked."""
+        target = "root" if window is None else str(window)
+        result = subprocess.run(["import", "-display", self.name, "-window", target, str(path)],
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
         return result.returncode == 0
 
