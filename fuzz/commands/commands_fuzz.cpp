@@ -1,0 +1,130 @@
+// libFuzzer target: the native commands' argument decoding. The first byte chooses a
+// command (or a name that is none, taken from the input), the second the state around it
+// (a pending launch address, an opener that fails); the rest is the request body. Checked:
+//  - every answer and error is valid UTF-8, every success one JSON value, and each
+//    command's success has its documented form;
+//  - a body that is JSON but neither an object nor null is refused by every command;
+//  - lv_bildir succeeds exactly when both members are texts and not both empty once
+//    cleaned, and then shows exactly the cleaned texts;
+//  - side effects stay within what each command may do (common/command_effects.hpp).
+#include "common/check.hpp"
+#include "common/command_effects.hpp"
+#include "core/commands.hpp"
+#include "core/durum.hpp"
+#include "fake_desktop.hpp"
+#include "lumiveta/build_settings.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Json = nlohmann::json;
+using lv::fuzz::require;
+
+void check_bildir(std::string_view input, const Json& body, const lv::CommandAnswer& answer,
+                  const lv::testing::FakeDesktop& desktop) {
+    const bool texts = body.is_object() && body.contains("baslik") && body["baslik"].is_string() &&
+                       body.contains("metin") && body["metin"].is_string();
+    if (!texts) {
+        require(!answer, "lv_bildir without two texts fails", input);
+        return;
+    }
+    const std::string title = lv::clean_notification_text(body["baslik"].get<std::string>(),
+                                                          lv::max_notification_title_chars);
+    const std::string text = lv::clean_notification_text(body["metin"].get<std::string>(),
+                                                         lv::max_notification_body_chars);
+    if (title.empty() && text.empty()) {
+        require(!answer && answer.error() == lv::empty_notification_text &&
+                    desktop.notifications.empty(),
+                "two empty texts show nothing", input);
+        return;
+    }
+    require(answer && *answer == "null" && desktop.notifications.size() == 1,
+            "lv_bildir shows one notification and answers null", input);
+    const auto& shown = desktop.notifications.front();
+    require(shown.title == (title.empty() ? std::string(lv::settings::product_name) : title),
+            "the title is the cleaned title", input, shown.title);
+    require(shown.body == (text.empty() ? std::nullopt : std::optional<std::string>(text)),
+            "the body is the cleaned body", input);
+}
+
+void check_success(std::string_view input, std::string_view command,
+                   const lv::CommandAnswer& answer, const std::optional<std::string>& launch) {
+    const Json value = Json::parse(*answer);
+    if (command == "lv_bilgi") {
+        require(value == Json{{"surum", lv::settings::version}, {"isletim", lv::settings::os_word}},
+                "lv_bilgi answers its two members", input, *answer);
+    } else if (command == "lv_acilis_url") {
+        require(launch ? value == Json(*launch) : value.is_null(),
+                "lv_acilis_url answers the pending address", input, *answer);
+    } else if (command.starts_with("lv_bildirim_izin")) {
+        require(value == "granted", "permission is granted", input, *answer);
+    } else {
+        require(value.is_null(), "the other commands answer null", input, *answer);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t choice = data[0] % (lv::command_table.size() + 1);
+    const bool unknown = choice == lv::command_table.size();
+    std::string_view body = input.substr(2);
+    std::string name;
+    if (unknown) {
+        // The name runs to the first NUL; the body follows it.
+        const auto end = body.find('\0');
+        name = body.substr(0, end);
+        body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+    } else {
+        name = lv::command_table[choice].name;
+    }
+
+    lv::testing::FakeDesktop desktop;
+    if ((data[1] & 1) != 0) {
+        desktop.opener_error = "opener failed";
+    }
+    lv::Durum durum;
+    std::optional<std::string> launch;
+    if ((data[1] & 2) != 0) {
+        launch = "lumiveta://giris?h=a&kod=1";
+        durum.pending_launch_address.set(launch);
+    }
+
+    const lv::CommandAnswer answer = lv::run_command(name, body, desktop, durum);
+    lv::fuzz::check_answer(input, answer);
+    lv::fuzz::check_command_effects(input, name, desktop, launch, durum);
+
+    if (!lv::is_command(name)) {
+        require(!answer && answer.error() == lv::unknown_command_text(name),
+                "a name that is no command is refused by name", input, name);
+        for (const char c : answer.error()) {
+            require(c >= 0x20 && c < 0x7F, "the refusal shows the name as printable ASCII", input,
+                    answer.error());
+        }
+        return 0;
+    }
+    const Json parsed = Json::parse(body, nullptr, false);
+    if (!parsed.is_discarded() && !parsed.is_object() && !parsed.is_null()) {
+        require(!answer, "a body that is no argument object is refused", input, name);
+    }
+    if (name == "lv_bildir") {
+        check_bildir(input, parsed.is_discarded() ? Json() : parsed, answer, desktop);
+    }
+    if (name == "lv_disac" && !answer && !desktop.opened.empty()) {
+        require(desktop.opener_error && answer.error() == *desktop.opener_error,
+                "a failed opening answers the opener's own error", input, answer.error());
+    }
+    if (answer) {
+        check_success(input, name, answer, launch);
+    }
+    return 0;
+}
