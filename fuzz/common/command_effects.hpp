@@ -10,10 +10,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 namespace lv::fuzz {
+
+// Valid UTF-8 of at most `limit` characters, none of them a control character, and no
+// white space in front (the cut may leave some at the end).
+inline bool is_clean(std::string_view text, std::size_t limit) {
+    if (!text::is_valid_utf8(text)) {
+        return false;
+    }
+    const std::u32string chars = text::decode_utf8(text);
+    return chars.size() <= limit && (chars.empty() || !is_white_space(chars.front())) &&
+           std::none_of(chars.begin(), chars.end(), is_control_character);
+}
 
 // Nothing but lv_bildir shows a notification, and only one, with a title and a body that are
 // clean and within their limits; nothing but lv_disac opens anything, and only an http(s)
@@ -27,15 +39,10 @@ inline void check_command_effects(std::string_view input, std::string_view comma
                 (command == "lv_bildir" && desktop.notifications.size() == 1),
             "only lv_bildir notifies, once", input, std::string(command));
     for (const auto& shown : desktop.notifications) {
-        require(!shown.title.empty(), "a notification has a title", input);
-        require(text::is_valid_utf8(shown.title) &&
-                    clean_notification_text(shown.title, max_notification_title_chars) ==
-                        shown.title,
+        require(!shown.title.empty() && is_clean(shown.title, max_notification_title_chars),
                 "a notification title is clean", input, shown.title);
         if (shown.body) {
-            require(!shown.body->empty() && text::is_valid_utf8(*shown.body) &&
-                        clean_notification_text(*shown.body, max_notification_body_chars) ==
-                            *shown.body,
+            require(!shown.body->empty() && is_clean(*shown.body, max_notification_body_chars),
                     "a notification body is clean and not empty", input, *shown.body);
         }
     }
