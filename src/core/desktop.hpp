@@ -25,6 +25,10 @@ class Desktop {
     virtual Result<void> open_with_default(std::string_view address) = 0;
     // The per-user data folder, when the system can name one.
     virtual std::optional<std::filesystem::path> data_folder() = 0;
+    // Replaces a file of the program's own with `contents` so that a crash at any moment
+    // leaves the old content or the new, never a part; the folder must exist.
+    virtual Result<void> save_file(const std::filesystem::path& path,
+                                   std::string_view contents) = 0;
     // The user's Downloads folder, when the system names one.
     virtual std::optional<std::filesystem::path> downloads_folder() = 0;
     // The user's most preferred language, as the system writes it (e.g. "tr_TR.UTF-8").

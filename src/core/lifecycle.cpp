@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace lv {
@@ -24,10 +23,9 @@ void show_background_notice_once(Desktop& desktop) {
         return;
     }
     std::filesystem::create_directories(*folder, error);
-    {
-        std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-        out << '1';
-    } // an unwritten marker only means the notice comes again next time
+    // Written whole or not at all. An unwritten marker only means the notice comes again
+    // next time.
+    static_cast<void>(desktop.save_file(marker, "1"));
     const auto& texts = choose_texts(desktop.first_preferred_language());
     // Only a tray that shows the icon can offer its menu for quitting.
     desktop.notify(settings::product_name,

@@ -4,6 +4,7 @@
 #include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/main_window.hpp"
+#include "linux/replace_file.hpp"
 #include "linux/shell.hpp"
 #include "linux/tray.hpp"
 #include "linux/window_state.hpp"
@@ -34,6 +35,10 @@ std::optional<std::filesystem::path> GtkDesktop::data_folder() {
         return std::nullopt;
     }
     return std::filesystem::path(base) / std::string(settings::application_id);
+}
+
+Result<void> GtkDesktop::save_file(const std::filesystem::path& path, std::string_view contents) {
+    return replace_file(path, contents);
 }
 
 std::optional<std::string> GtkDesktop::first_preferred_language() {

@@ -14,6 +14,7 @@ class GtkDesktop final : public Desktop {
     void notify(std::string_view title, std::optional<std::string_view> body) override;
     Result<void> open_with_default(std::string_view address) override;
     std::optional<std::filesystem::path> data_folder() override;
+    Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override;
     std::optional<std::filesystem::path> downloads_folder() override; // in downloads.cpp
     std::optional<std::string> first_preferred_language() override;
     StartAtLogin& start_at_login() override;

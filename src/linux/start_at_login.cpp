@@ -1,6 +1,7 @@
 #include "linux/start_at_login.hpp"
 
 #include "linux/glib_ptr.hpp"
+#include "linux/replace_file.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <cerrno>
@@ -85,13 +86,8 @@ Result<void> XdgAutostart::enable() {
     if (g_mkdir_with_parents(path.parent_path().c_str(), 0700) != 0) {
         return fail(g_strerror(errno));
     }
-    const std::string entry = autostart_entry(*program);
-    ErrorSlot error;
-    // A temporary file renamed into place: the session never reads half an entry.
-    if (!g_file_set_contents(path.c_str(), entry.c_str(), gssize(entry.size()), error.out())) {
-        return fail(error.message());
-    }
-    return {};
+    // The session reads the entry at login, whenever that comes: never half of one.
+    return replace_file(path, autostart_entry(*program));
 }
 
 Result<void> XdgAutostart::disable() {

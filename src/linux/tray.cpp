@@ -2,6 +2,7 @@
 
 #include "core/tray.hpp"
 #include "linux/glib_ptr.hpp"
+#include "linux/replace_file.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/tray_symbolic.hpp"
 
@@ -84,11 +85,10 @@ Result<void> write_icon(const std::string& folder) {
         return fail("cannot make the folder of the tray image: " + std::string(g_strerror(errno)));
     }
     const std::string file = folder + "/" + icon_name() + ".svg";
-    ErrorSlot error;
-    if (!g_file_set_contents(file.c_str(),
-                             reinterpret_cast<const gchar*>(embedded::tray_symbolic_svg),
-                             gssize(embedded::tray_symbolic_svg_size), error.out())) {
-        return fail("cannot write the tray image: " + error.message());
+    const std::string_view image(reinterpret_cast<const char*>(embedded::tray_symbolic_svg),
+                                 embedded::tray_symbolic_svg_size);
+    if (auto written = replace_file(file, image); !written) {
+        return fail("cannot write the tray image: " + written.error());
     }
     return {};
 }

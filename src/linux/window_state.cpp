@@ -2,6 +2,7 @@
 
 #include "core/window_state.hpp"
 #include "linux/glib_ptr.hpp"
+#include "linux/replace_file.hpp"
 
 namespace lv::linux_shell {
 namespace {
@@ -103,8 +104,8 @@ void save_window_geometry(Shell& shell) {
     const auto folder = shell.desktop.data_folder();
     g_mkdir_with_parents(folder->c_str(), 0700);
     const std::string json = geometry_to_json(g);
-    // g_file_set_contents writes a temporary file and renames it: never a torn file.
-    g_file_set_contents(path->c_str(), json.c_str(), gssize(json.size()), nullptr);
+    // A failed save keeps the last good geometry; nobody could act on the error.
+    static_cast<void>(replace_file(*path, json));
 }
 
 } // namespace lv::linux_shell

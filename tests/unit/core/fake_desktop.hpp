@@ -3,6 +3,7 @@
 
 #include "core/desktop.hpp"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,16 @@ class FakeDesktop : public Desktop {
         return {};
     }
     std::optional<std::filesystem::path> data_folder() override { return folder; }
+    // Real files, written plainly: the platform layer's tests cover writing them safely.
+    Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << contents;
+        out.close();
+        if (!out) {
+            return fail("cannot write " + path.string());
+        }
+        return {};
+    }
     std::optional<std::filesystem::path> downloads_folder() override { return downloads; }
     std::optional<std::string> first_preferred_language() override { return language; }
     StartAtLogin& start_at_login() override { return switch_start_at_login; }
