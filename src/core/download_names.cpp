@@ -3,6 +3,8 @@
 #include "core/notification_text.hpp"
 #include "text/utf8.hpp"
 
+#include <algorithm>
+
 namespace lv {
 namespace {
 
@@ -18,6 +20,11 @@ std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
         --bytes; // a continuation byte: the character started earlier
     }
     return text.substr(0, bytes);
+}
+
+bool only_white_space(std::string_view name) {
+    const std::u32string characters = text::decode_utf8(name);
+    return std::all_of(characters.begin(), characters.end(), is_white_space);
 }
 
 } // namespace
@@ -64,7 +71,14 @@ std::string numbered_name(std::string_view name, int n) {
     if (dot_extension.size() > room / 2) {
         dot_extension = std::string(utf8_prefix(dot_extension, room / 2));
     }
-    std::string result(utf8_prefix(parts.stem, room - dot_extension.size()));
+    const std::size_t stem_room = room - dot_extension.size();
+    std::string result(utf8_prefix(parts.stem, stem_room));
+    if (only_white_space(result + numbering + dot_extension)) {
+        // The cut left only the white space the name began with: such a name gets its
+        // prefix, as clean_download_name gives it.
+        result = std::string(hidden_name_prefix) +
+                 std::string(utf8_prefix(parts.stem, stem_room - hidden_name_prefix.size()));
+    }
     result += numbering;
     result += dot_extension;
     return result;

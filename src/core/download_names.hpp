@@ -33,7 +33,8 @@ struct NameParts {
 NameParts split_name(std::string_view name);
 
 // n == 1: the name itself; n >= 2: "stem (n).extension". Either is shortened (the stem
-// first, at a character boundary) to fit max_file_name_bytes.
+// first, at a character boundary) to fit max_file_name_bytes; a shortened name that would be
+// only white space gets "indirme" in front, as a clean name would.
 std::string numbered_name(std::string_view name, int n);
 
 // Names chosen for downloads that have not ended yet.

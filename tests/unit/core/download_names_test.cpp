@@ -131,6 +131,23 @@ TEST(NumberedName, LongNamesAreShortenedToFitTheFileSystem) {
     EXPECT_EQ(numbered_name(turkish_stem + ".csv", 1).size(), 244u);
 }
 
+TEST(NumberedName, AShortenedNameIsNeverOnlyWhiteSpace) {
+    // Ideographic spaces (three bytes each) in front of the only other character: the cut
+    // to fit leaves 81 of them and nothing else.
+    std::string spaces;
+    for (int i = 0; i < 100; ++i) {
+        spaces += "\u3000";
+    }
+    const std::string name = clean_download_name(spaces + "x");
+    ASSERT_EQ(name, spaces + "x");
+    const std::string shortened = numbered_name(name, 1);
+    EXPECT_LE(shortened.size(), max_file_name_bytes);
+    EXPECT_TRUE(shortened.starts_with("indirme\u3000")) << shortened;
+    EXPECT_TRUE(text::is_valid_utf8(shortened));
+    // Numbered forms hold "(n)", so they keep the stem as it is cut.
+    EXPECT_EQ(numbered_name(name, 2), spaces.substr(0, 240) + " (2)");
+}
+
 class Folder : public ::testing::Test {
   protected:
     void SetUp() override {
