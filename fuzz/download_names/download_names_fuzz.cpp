@@ -4,7 +4,7 @@
 //  - every numbered form of it (1, 2, 999 and one taken from the input) keeps all of that,
 //    is at most max_file_name_bytes long, and a number >= 2 shows as " (n)";
 //  - a reservation in a real, empty folder stays directly inside that folder, is the plain
-//    name first and "(2)" while the first is held, and frees on release.
+//    name first and the next numbered form while the first is held, and frees on release.
 #include "common/check.hpp"
 #include "core/download_names.hpp"
 #include "core/notification_text.hpp"
@@ -92,7 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(first.path.filename() == lv::numbered_name(name, 1), "the plain name comes first",
             input, first.path.string());
-    require(second.path.filename() == lv::numbered_name(name, 2), "then the second form", input,
+    // The next form that differs from the first: once shortened, a name that holds " (2)"
+    // itself can have the same plain and second form.
+    int next = 2;
+    while (next < lv::last_name_number &&
+           lv::numbered_name(name, next) == lv::numbered_name(name, 1)) {
+        ++next;
+    }
+    require(second.path != first.path, "a held name is not given again", input,
+            second.path.string());
+    require(second.path.filename() == lv::numbered_name(name, next), "then the next form", input,
             second.path.string());
     names.release(first.path);
     require(names.reserve(folder(), name).path == first.path, "a released name is free again",
