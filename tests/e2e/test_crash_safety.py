@@ -27,13 +27,19 @@ def xdotool(display: str, *args: str) -> None:
     subprocess.run(["xdotool", *args], env={"DISPLAY": display}, check=True, timeout=LONG)
 
 
+# The files the program writes, and the temporary files beside them (name and a suffix).
+OURS = (".window-state.json", "arkaplan-ipucu", "com.kelmar.lumiveta.desktop")
+
+
 def files_now(home: Home) -> set:
     """The program's files and temporary files as they stand: each name with its inode, so
-    that a file replaced by a rename counts as changed."""
+    that a file replaced by a rename counts as changed. The engine's folders are left out."""
     found = set()
     for folder in (home.app_data, home.autostart):
         if folder.is_dir():
             for path in folder.iterdir():
+                if not path.name.startswith(OURS):
+                    continue
                 try:
                     found.add((path.name, path.stat().st_ino))
                 except FileNotFoundError:  # renamed away just now: a write is under way
