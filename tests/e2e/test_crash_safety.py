@@ -14,17 +14,17 @@ from pathlib import Path
 import pytest
 
 from harness.home import Home
-from harness.waiting import wait_until
+from harness.waiting import bound, wait_until
 
 START_PAGE = "lvapp://localhost/index.html"
 START_AT_LOGIN = "Start at login"
 # Sizes above the window's minimum (900 x 600), so that none is changed on the way back.
 SIZES = [(900, 600), (1000, 700), (1111, 777), (1200, 650), (960, 880)]
-LONG = 60.0  # bound of every wait: generous, for a loaded machine
+LONG = 60.0  # bound of every wait: generous, for a loaded machine (and scaled by the harness)
 
 
 def xdotool(display: str, *args: str) -> None:
-    subprocess.run(["xdotool", *args], env={"DISPLAY": display}, check=True, timeout=LONG)
+    subprocess.run(["xdotool", *args], env={"DISPLAY": display}, check=True, timeout=bound(LONG))
 
 
 # The files the program writes, and the temporary files beside them (name and a suffix).
