@@ -11,7 +11,7 @@ from dataclasses import dataclass, field
 from gi.repository import GLib
 
 from .bus import PrivateBus
-from .waiting import Recorder, wait_until
+from .waiting import Recorder, WaitTimeout, wait_until
 
 WATCHER_NAME = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
@@ -154,7 +154,16 @@ class TrayWatcher:
                        "ReleaseName", GLib.Variant("(s)", (WATCHER_NAME,)), "(u)")
 
     def wait_for_item(self, timeout: float = 10.0) -> TrayItem:
-        return self.items.wait(timeout=timeout, what="a tray icon to register")[0]
+        # Now and then an indicator misses a watcher that was already there (seen with the
+        # library's own stand-in too, on a loaded machine) and never registers. It does when
+        # the watcher appears again, as after a panel restart: give it that chance once,
+        # halfway through the bound, before failing.
+        try:
+            return self.items.wait(timeout=timeout / 2, what="a tray icon to register")[0]
+        except WaitTimeout:
+            self.leave()
+            self._bus.own_name(WATCHER_NAME)
+        return self.items.wait(timeout=timeout / 2, what="a tray icon to register")[0]
 
     def menu(self, timeout: float = 10.0) -> TrayMenu:
         """The menu of the first tray icon that registers, once it answers."""
