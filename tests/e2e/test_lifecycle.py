@@ -15,7 +15,7 @@ from harness.bus import PrivateBus
 from harness.tray import TrayWatcher
 from harness.home import APP_ID
 from harness.program import HEIGHT, OBJECT_PATH, TITLE, WIDTH
-from harness.waiting import wait_until
+from harness.waiting import WaitTimeout, wait_until
 
 START_PAGE = "lvapp://localhost/index.html"
 
@@ -32,9 +32,17 @@ def test_window_opens_at_its_default_size(shell, display):
     program = shell.start()
 
     window = program.window()
+    shown = lambda: [w for w in x11.find_windows(display.name, TITLE) if w.viewable]  # noqa: E731
 
+    # A slow (sanitizer) build may be caught between mapping the window and giving it its
+    # size: what counts is where it settles. The asserts below say what was seen instead.
+    try:
+        wait_until(lambda: window.size == (WIDTH, HEIGHT) and len(shown()) == 1, 10,
+                   "the window at its default size")
+    except WaitTimeout:
+        pass
     assert window.size == (WIDTH, HEIGHT)
-    assert len([w for w in x11.find_windows(display.name, TITLE) if w.viewable]) == 1
+    assert len(shown()) == 1
 
 
 def test_first_close_hides_the_window_and_tells_once(shell, tray, notifications, home):
