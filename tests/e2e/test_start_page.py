@@ -714,10 +714,7 @@ def test_refused_and_broken_answers_to_the_code_request(webdriver, web, language
             failures.append((typed, seen))
     for name, response, turkish, english in SEND_CASES:
         hub.route(SEND, response)
-        before = len(hub.requests(SEND))
-        page.find("#lv-ep").clear()
-        page.find("#lv-ep").type("ali@sirketiniz.example" + ENTER)
-        wait_until(lambda: len(hub.requests(SEND)) > before, 30, f"the send of {name}")
+        submit(page, "#lv-ep", "ali@sirketiniz.example", hub, SEND, f"the send of {name}")
         seen = page.wait_for_script(
             "!document.getElementById('lv-ep-gonder').disabled && "
             "(p => !p.hidden && p.textContent)(document.getElementById('lv-ep-uyari'))", 30)
@@ -774,10 +771,7 @@ def test_refused_and_broken_answers_to_the_code_check(webdriver, web, language):
     for name, response, company_answer, key in CHECK_CASES:
         hub.route(CHECK, response)
         site.route(INFO, company_answer(site) if company_answer else answer(info(site)))
-        before = len(hub.requests(CHECK))
-        page.find("#lv-kod-girdi").clear()
-        page.find("#lv-kod-girdi").type("123456" + ENTER)
-        wait_until(lambda: len(hub.requests(CHECK)) > before, 30, f"the check of {name}")
+        submit(page, "#lv-kod-girdi", "123456", hub, CHECK, f"the check of {name}")
         seen = page.wait_for_script(
             "(b => !b.disabled && b.textContent === arguments[0] && "
             "(p => !p.hidden && p.textContent)(document.getElementById('lv-kod-uyari')))"
@@ -799,6 +793,14 @@ def test_refused_and_broken_answers_to_the_code_check(webdriver, web, language):
 # Kept with the run's logs, outside logs/e2e which every run starts afresh.
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "logs" / "screenshots" / "start-page"
 LONG_NAME = "Uzun Adlı Anonim Şirketi Bilişim Danışmanlık Yazılım Ticaret ve Sanayi Limited Şti"
+
+
+def submit(page, field: str, text: str, server, path: str, what: str) -> None:
+    """Types `text` into `field`, presses Enter and waits for one more request to `path`."""
+    before = len(server.requests(path))
+    page.find(field).clear()
+    page.find(field).type(text + ENTER)
+    wait_until(lambda: len(server.requests(path)) > before, 30, what)
 
 
 def screenshot(page, display, language: str, name: str) -> None:
