@@ -13,6 +13,7 @@
 #include "common/check.hpp"
 #include "core/deep_links.hpp"
 #include "core/durum.hpp"
+#include "core/page_event.hpp"
 #include "fake_desktop.hpp"
 #include "url/url.hpp"
 
@@ -27,6 +28,9 @@ namespace {
 
 using lv::fuzz::require;
 
+// The page the window shows while links arrive: the start page.
+constexpr std::string_view shown_origin = "lvapp://localhost";
+
 bool is_ascii_line(std::string_view text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
@@ -38,7 +42,8 @@ bool is_ascii_line(std::string_view text) {
 
 // The link a delivery script hands to the page, read back out of the script.
 std::optional<lv::url::Url> delivered_link(std::string_view script) {
-    constexpr std::string_view prefix = "window.__lvOlay&&window.__lvOlay('App','appUrlOpen',";
+    const std::string guard = lv::guarded_page_event_script("", shown_origin);
+    const std::string prefix = guard.substr(0, guard.find('{'));
     if (!script.starts_with(prefix) || !script.ends_with(')')) {
         return std::nullopt;
     }
@@ -100,6 +105,7 @@ void check_payload(std::string_view input) {
 void check_event(std::string_view input) {
     lv::testing::FakeDesktop desktop;
     lv::Durum durum;
+    durum.bridged_page.set(std::string(shown_origin)); // links are handed over at once
     lv::handle_new_links(desktop, durum, input);
     const auto pending = durum.pending_launch_address.get();
     if (!lv::read_new_link_payload(input)) {

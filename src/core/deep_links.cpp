@@ -77,7 +77,7 @@ void handle_new_links(Desktop& desktop, Durum& durum, std::string_view payload) 
             durum.pending_launch_address.set(accepted->canonical);
         }
         desktop.bring_main_window_forward();
-        deliver_to_page(desktop, accepted->canonical);
+        deliver_to_page(desktop, durum, accepted->canonical);
     }
 }
 

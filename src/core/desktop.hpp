@@ -13,6 +13,8 @@
 
 namespace lv {
 
+enum class MoveOutcome { moved, taken, failed };
+
 class Desktop {
   public:
     virtual ~Desktop() = default;
@@ -31,6 +33,14 @@ class Desktop {
                                    std::string_view contents) = 0;
     // The user's Downloads folder, when the system names one.
     virtual std::optional<std::filesystem::path> downloads_folder() = 0;
+    // A new, empty folder inside `parent` that nothing else has prepared and only this user
+    // may enter; the caller removes it.
+    virtual Result<std::filesystem::path>
+    make_private_folder(const std::filesystem::path& parent) = 0;
+    // Moves the file `from` to `to` in one step; nothing at `to` (a link included) is ever
+    // replaced or followed.
+    virtual MoveOutcome move_without_replacing(const std::filesystem::path& from,
+                                               const std::filesystem::path& to) = 0;
     // The user's most preferred language, as the system writes it (e.g. "tr_TR.UTF-8").
     virtual std::optional<std::string> first_preferred_language() = 0;
     virtual StartAtLogin& start_at_login() = 0;
@@ -41,6 +51,9 @@ class Desktop {
     // Unminimise, show and focus.
     virtual void bring_main_window_forward() = 0;
     virtual void navigate_main_window(std::string_view address) = 0;
+    // Navigates in a way the page shown cannot stop: that page is ended first, whatever
+    // its script does.
+    virtual void replace_main_window_page(std::string_view address) = 0;
     // Runs a script in the page the window shows; nobody waits for it.
     virtual void evaluate_in_main_window(std::string_view script) = 0;
 

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +41,12 @@ struct ReturnTrip {
     std::chrono::steady_clock::time_point arrived_at{};
 };
 
+// Where a running download will be put when it has finished.
+struct PrivateDownload {
+    std::filesystem::path final_path; // held in DownloadNames until the download ends
+    std::string clean_name;           // the name before numbering, for a next free form
+};
+
 struct Durum {
     // Hosts (or host:port) admitted over plain http; empty in a release build.
     // Fixed at start, so read without a lock.
@@ -46,9 +54,15 @@ struct Durum {
     Guarded<std::optional<std::string>> pending_launch_address;
     Guarded<std::optional<url::Url>> last_admitted_page;
     Guarded<std::optional<ReturnTrip>> return_trip;
+    // The origin of the page the window shows, while the bridge is in it: the only page
+    // that links from the desktop are handed to. Links that came while there was none.
+    Guarded<std::optional<std::string>> bridged_page;
+    Guarded<std::vector<std::string>> waiting_page_events;
     Guarded<std::optional<std::string>> last_download_name;
     // Destinations of downloads still running; they have their own lock.
     DownloadNames download_names;
+    // Downloads still running, by the private folder the engine writes into.
+    Guarded<std::map<std::filesystem::path, PrivateDownload>> private_downloads;
     // Only ever goes from false to true.
     std::atomic<bool> quitting{false};
 };

@@ -2,6 +2,7 @@
 
 #include "core/local_origin.hpp"
 #include "core/open_outside.hpp"
+#include "core/page_event.hpp"
 #include "core/tray.hpp"
 
 namespace lv {
@@ -68,9 +69,16 @@ void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, L
     check_page_load(desktop, durum, address, stage, std::chrono::steady_clock::now());
 }
 
+bool leaves_window(std::string_view address, std::span<const std::string> test_hosts) {
+    return classify_text(address, test_hosts).cls != AddressClass::admitted;
+}
+
 void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, LoadStage stage,
                      std::chrono::steady_clock::time_point now) {
     const Classified c = classify_text(address, durum.test_hosts);
+    if (stage == LoadStage::started) {
+        page_shown(durum, c.url);
+    }
     if (c.cls == AddressClass::admitted) {
         if (stage == LoadStage::finished) {
             durum.last_admitted_page.set(c.url);
@@ -79,6 +87,7 @@ void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, L
                 trip->arrived_at = now;
                 durum.return_trip.set(trip);
             }
+            page_loaded(desktop, durum);
         }
         return;
     }
@@ -87,15 +96,24 @@ void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, L
         return;
     }
     durum.return_trip.set(ReturnTrip{std::string(address)});
+    // Warning: a page that is shown can cancel any navigation it sees (window.stop()):
+    // only one that has merely answered is left to an ordinary navigation.
+    const auto go = [&](const std::string& to) {
+        if (stage == LoadStage::response) {
+            desktop.navigate_main_window(to);
+        } else {
+            desktop.replace_main_window_page(to);
+        }
+    };
     if (kind == LeaveKind::loop) {
-        desktop.navigate_main_window(change_company_address());
+        go(change_company_address());
         return;
     }
     if (is_web(c)) {
         (void)open_outside(desktop, address);
     }
     const auto last = durum.last_admitted_page.get();
-    desktop.navigate_main_window(last ? last->href() : start_page_address());
+    go(last ? last->href() : start_page_address());
 }
 
 } // namespace lv

@@ -1,5 +1,7 @@
 #include "core/page_event.hpp"
 
+#include "core/address_class.hpp"
+#include "core/local_origin.hpp"
 #include "text/utf8.hpp"
 
 #include <nlohmann/json.hpp>
@@ -29,20 +31,76 @@ std::string escape_line_separators(const std::string& json) {
     return out;
 }
 
+// A JSON text as a script literal. Indent -1 writes no spaces; the handler is only a
+// second guard, the text was made valid before.
+std::string script_literal(const nlohmann::json& value) {
+    return escape_line_separators(
+        value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void hand_over(Desktop& desktop, std::string_view address, std::string_view origin) {
+    desktop.evaluate_in_main_window(guarded_page_event_script(address, origin));
+}
+
 } // namespace
 
 std::string page_event_script(std::string_view address) {
     // The address may come from outside the program: a stray byte must neither throw nor
     // reach the page. Replaced as every other outside text is (WHATWG UTF-8 decoding).
     const nlohmann::json data = {{"url", text::to_valid_utf8(address)}};
-    // Indent -1 writes no spaces; the handler is only a second guard.
-    const std::string json =
-        escape_line_separators(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    return "window.__lvOlay&&window.__lvOlay('App','appUrlOpen'," + json + ")";
+    return "window.__lvOlay&&window.__lvOlay('App','appUrlOpen'," + script_literal(data) + ")";
 }
 
-void deliver_to_page(Desktop& desktop, std::string_view address) {
-    desktop.evaluate_in_main_window(page_event_script(address));
+std::optional<std::string> bridged_origin(const url::Url& address,
+                                          std::span<const std::string> test_hosts) {
+    if (classify_address(address, test_hosts) != AddressClass::admitted) {
+        return std::nullopt;
+    }
+    const bool local = address.scheme == settings::local_scheme && address.host == local_host;
+    if (!local && address.scheme != "https" && address.scheme != "http") {
+        return std::nullopt;
+    }
+    return address.protocol() + "//" + address.host_text();
+}
+
+std::string guarded_page_event_script(std::string_view address, std::string_view origin) {
+    // Warning: location is unforgeable, so a page that replaced the one the shell knew of
+    // gets nothing, whatever it defined.
+    return "if(location.protocol+'//'+location.host===" +
+           script_literal(text::to_valid_utf8(origin)) + ")" + page_event_script(address);
+}
+
+void page_shown(Durum& durum, const std::optional<url::Url>& address) {
+    durum.bridged_page.set(address ? bridged_origin(*address, durum.test_hosts) : std::nullopt);
+}
+
+void page_lost(Durum& durum) {
+    durum.bridged_page.set(std::nullopt);
+}
+
+void page_loaded(Desktop& desktop, Durum& durum) {
+    const auto origin = durum.bridged_page.get();
+    if (!origin) {
+        return;
+    }
+    const auto waiting = durum.waiting_page_events.get();
+    durum.waiting_page_events.set({});
+    for (const auto& address : waiting) {
+        hand_over(desktop, address, *origin);
+    }
+}
+
+void deliver_to_page(Desktop& desktop, Durum& durum, std::string_view address) {
+    if (const auto origin = durum.bridged_page.get()) {
+        hand_over(desktop, address, *origin);
+        return;
+    }
+    auto waiting = durum.waiting_page_events.get();
+    if (waiting.size() == max_waiting_page_events) {
+        waiting.erase(waiting.begin());
+    }
+    waiting.emplace_back(address);
+    durum.waiting_page_events.set(std::move(waiting));
 }
 
 } // namespace lv

@@ -66,7 +66,7 @@ void handle_tray_menu_event(std::string_view id, Desktop& desktop, Durum& durum)
         desktop.bring_main_window_forward();
     } else if (const auto address = shortcut_address(id)) {
         desktop.bring_main_window_forward();
-        deliver_to_page(desktop, *address);
+        deliver_to_page(desktop, durum, *address);
     } else if (id == "degistir") {
         desktop.bring_main_window_forward();
         const std::string address = change_company_address();

@@ -73,6 +73,16 @@ void GtkDesktop::navigate_main_window(std::string_view address) {
     }
 }
 
+void GtkDesktop::replace_main_window_page(std::string_view address) {
+    if (shell_.view == nullptr) {
+        return;
+    }
+    // Its process ended, the page has nothing left to cancel the load with; the engine
+    // starts a new process for the load.
+    webkit_web_view_terminate_web_process(shell_.view);
+    webkit_web_view_load_uri(shell_.view, std::string(address).c_str());
+}
+
 void GtkDesktop::evaluate_in_main_window(std::string_view script) {
     if (shell_.view == nullptr) {
         return;

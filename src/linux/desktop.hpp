@@ -15,7 +15,11 @@ class GtkDesktop final : public Desktop {
     Result<void> open_with_default(std::string_view address) override;
     std::optional<std::filesystem::path> data_folder() override;
     Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override;
-    std::optional<std::filesystem::path> downloads_folder() override; // in downloads.cpp
+    // These three in downloads.cpp.
+    std::optional<std::filesystem::path> downloads_folder() override;
+    Result<std::filesystem::path> make_private_folder(const std::filesystem::path& parent) override;
+    MoveOutcome move_without_replacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) override;
     std::optional<std::string> first_preferred_language() override;
     StartAtLogin& start_at_login() override;
 
@@ -23,6 +27,7 @@ class GtkDesktop final : public Desktop {
     void hide_main_window() override;
     void bring_main_window_forward() override;
     void navigate_main_window(std::string_view address) override;
+    void replace_main_window_page(std::string_view address) override;
     void evaluate_in_main_window(std::string_view script) override;
 
     Result<void> build_tray() override;

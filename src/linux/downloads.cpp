@@ -3,6 +3,12 @@
 #include "core/downloads.hpp"
 #include "linux/desktop.hpp"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace lv::linux_shell {
 namespace {
 
@@ -72,6 +78,36 @@ std::optional<std::filesystem::path> GtkDesktop::downloads_folder() {
         return std::nullopt;
     }
     return std::filesystem::path(folder);
+}
+
+Result<std::filesystem::path> GtkDesktop::make_private_folder(const std::filesystem::path& parent) {
+    // Hidden, so that the folder does not distract while it briefly exists; 0700 and made
+    // by mkdtemp, so no other program can have put anything in it.
+    std::string name = (parent / ".lumiveta-indirme-XXXXXX").string();
+    if (g_mkdtemp_full(name.data(), 0700) == nullptr) {
+        return fail(std::strerror(errno));
+    }
+    return std::filesystem::path(name);
+}
+
+MoveOutcome GtkDesktop::move_without_replacing(const std::filesystem::path& from,
+                                               const std::filesystem::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return MoveOutcome::moved;
+    }
+    if (errno == EEXIST) {
+        return MoveOutcome::taken;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return MoveOutcome::failed;
+    }
+    // A file system without the no-replace rename: a new link fails on any existing entry
+    // as well, and the private name is dropped afterwards.
+    if (link(from.c_str(), to.c_str()) != 0) {
+        return errno == EEXIST ? MoveOutcome::taken : MoveOutcome::failed;
+    }
+    (void)unlink(from.c_str());
+    return MoveOutcome::moved;
 }
 
 } // namespace lv::linux_shell

@@ -11,6 +11,25 @@ const char* action_uri(WebKitNavigationAction* action) {
     return uri ? uri : "";
 }
 
+// Warning: a main-frame page that may not stay in the window is refused here, before it
+// is shown, so that none of its script ever runs in the window.
+gboolean decide_response(Shell& shell, WebKitResponsePolicyDecision* decision) {
+    // Answers that are not shown (downloads) and those of subframes keep the engine's way.
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision) ||
+        !webkit_response_policy_decision_is_mime_type_supported(decision)) {
+        return FALSE;
+    }
+    const char* uri =
+        webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(decision));
+    const std::string address = uri ? uri : "";
+    if (!leaves_window(address, shell.durum.test_hosts)) {
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    check_page_load(shell.desktop, shell.durum, address, LoadStage::response);
+    return TRUE;
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
@@ -32,7 +51,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
         }
         return TRUE;
     }
-    return FALSE; // responses keep the engine's default handling
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        return decide_response(shell, WEBKIT_RESPONSE_POLICY_DECISION(decision));
+    }
+    return FALSE;
 }
 
 // window.open() skips decide-policy and asks for a view here.

@@ -12,6 +12,17 @@ namespace {
 
 using testing::FakeDesktop;
 
+// The start page is shown: links are handed to it.
+constexpr std::string_view shown_origin = "lvapp://localhost";
+
+std::string delivered_script(std::string_view address) {
+    return guarded_page_event_script(address, shown_origin);
+}
+
+void show_start_page(Durum& durum) {
+    durum.bridged_page.set(std::string(shown_origin));
+}
+
 constexpr std::string_view sign_in =
     "lumiveta://giris?h=acme.kelmar.example&kod=0123456789abcdef0123456789abcdef";
 
@@ -147,10 +158,11 @@ class NewLinks : public ::testing::Test {
     std::vector<std::string> delivered(std::initializer_list<std::string_view> addresses) {
         std::vector<std::string> scripts;
         for (const auto address : addresses) {
-            scripts.push_back(page_event_script(address));
+            scripts.push_back(delivered_script(address));
         }
         return scripts;
     }
+    void SetUp() override { show_start_page(durum_); }
     FakeDesktop desktop_;
     Durum durum_;
 };
@@ -204,7 +216,7 @@ TEST_F(NewLinks, HostileQueriesStayOneJsonStringInTheScript) {
     handle({link});
     ASSERT_EQ(desktop_.scripts.size(), 1u);
     const std::string& script = desktop_.scripts[0];
-    const std::string_view prefix = "window.__lvOlay&&window.__lvOlay('App','appUrlOpen',";
+    const std::string prefix = delivered_script("").substr(0, delivered_script("").find('{'));
     ASSERT_TRUE(script.starts_with(prefix));
     ASSERT_TRUE(script.ends_with(")"));
     const auto data =
@@ -223,8 +235,8 @@ TEST_F(NewLinks, HundredsOfLinksInOneEvent) {
     handle(links);
     EXPECT_EQ(desktop_.forwards, 200);
     ASSERT_EQ(desktop_.scripts.size(), 200u);
-    EXPECT_EQ(desktop_.scripts.front(), page_event_script("lumiveta://kisayol/0"));
-    EXPECT_EQ(desktop_.scripts.back(), page_event_script("lumiveta://kisayol/298"));
+    EXPECT_EQ(desktop_.scripts.front(), delivered_script("lumiveta://kisayol/0"));
+    EXPECT_EQ(desktop_.scripts.back(), delivered_script("lumiveta://kisayol/298"));
 }
 
 TEST(LinksAtStart, TheLastAcceptedSignInLinkIsPendingAndNothingIsDelivered) {
@@ -294,6 +306,7 @@ TEST(LaterLaunch, WithLinksIsANewLinkEventWithoutOnlyBringsForward) {
     for (const auto& c : cases) {
         FakeDesktop desktop;
         Durum durum;
+        show_start_page(durum);
         later_launch(desktop, durum, read_launch_arguments(c.arguments));
         EXPECT_EQ(desktop.forwards, c.forwards) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(desktop.scripts.size(), c.deliveries) << ::testing::PrintToString(c.arguments);

@@ -3,7 +3,9 @@
 #include "core/texts.hpp"
 #include "fake_desktop.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,26 +30,104 @@ class Downloads : public ::testing::Test {
     std::optional<fs::path> request(std::string_view name) {
         return download_requested(desktop_, durum_, name, root_ / "home");
     }
+    // A whole download that writes its name: where the file ended up.
+    std::optional<fs::path> finish(std::string_view name) {
+        const auto destination = request(name);
+        if (!destination) {
+            return std::nullopt;
+        }
+        write(*destination, "x");
+        const auto before = durum_.last_download_name.get();
+        download_ended(desktop_, durum_, destination, true);
+        return destination->parent_path().parent_path() / before.value_or("");
+    }
+    static void write(const fs::path& path, std::string_view text) { std::ofstream(path) << text; }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // What the Downloads folder holds, hidden entries included.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root_ / "Downloads")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     fs::path root_;
     FakeDesktop desktop_;
     Durum durum_;
 };
 
-TEST_F(Downloads, SavedInTheDownloadsFolderWhichIsMadeWhenMissing) {
+TEST_F(Downloads, TheEngineWritesIntoAPrivateFolderInsideTheDownloadsFolder) {
     ASSERT_FALSE(fs::exists(root_ / "Downloads"));
-    EXPECT_EQ(request("rapor.pdf"), root_ / "Downloads" / "rapor.pdf");
-    EXPECT_TRUE(fs::is_directory(root_ / "Downloads"));
+    const auto destination = request("rapor.pdf");
+    ASSERT_TRUE(destination);
+    EXPECT_EQ(destination->filename(), "rapor.pdf");
+    EXPECT_EQ(destination->parent_path().parent_path(), root_ / "Downloads");
+    EXPECT_TRUE(fs::is_empty(destination->parent_path())); // choosing writes nothing
     EXPECT_EQ(durum_.last_download_name.get(), "rapor.pdf");
-    EXPECT_EQ(request(".env"), root_ / "Downloads" / "indirme.env");
+    EXPECT_EQ(request(".env")->filename(), "indirme.env");
     EXPECT_EQ(durum_.last_download_name.get(), "indirme.env");
-    EXPECT_TRUE(fs::is_empty(root_ / "Downloads")); // choosing writes nothing
 }
 
 TEST_F(Downloads, WithoutADownloadsFolderTheEnginesPlaceGetsASafeName) {
     desktop_.downloads.reset();
-    EXPECT_EQ(request(".bashrc"), root_ / "home" / "indirme.bashrc");
-    EXPECT_EQ(request("../x"), root_ / "home" / "indirme.._x");
+    EXPECT_EQ(finish(".bashrc"), root_ / "home" / "indirme.bashrc");
+    EXPECT_EQ(finish("../x"), root_ / "home" / "indirme.._x");
+}
+
+TEST_F(Downloads, AFinishedFileIsMovedIntoPlaceAndThePrivateFolderGoes) {
+    const auto destination = request("rapor.pdf");
+    ASSERT_TRUE(destination);
+    write(*destination, "%PDF");
+    write(destination->string() + ".wkdownload", "left by the engine");
+    download_ended(desktop_, durum_, destination, true);
+    EXPECT_EQ(read(root_ / "Downloads" / "rapor.pdf"), "%PDF");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"rapor.pdf"}));
+    EXPECT_EQ(desktop_.notifications,
+              (std::vector<Notification>{{"Saved to your Downloads folder", "rapor.pdf"}}));
+}
+
+TEST_F(Downloads, AFailedDownloadLeavesNothingBehind) {
+    const auto destination = request("rapor.pdf");
+    ASSERT_TRUE(destination);
+    write(destination->string() + ".wkdownload", "half");
+    download_ended(desktop_, durum_, destination, false);
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+    EXPECT_EQ(desktop_.notifications,
+              (std::vector<Notification>{{"The download could not be completed", "rapor.pdf"}}));
+}
+
+// Whatever appears at the chosen name while the download runs is left as it is: the
+// finished file takes the next free form.
+TEST_F(Downloads, ANameTakenWhileTheDownloadRanIsNeverReplaced) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> take;
+    };
+    const Case cases[] = {
+        {"file", [](const fs::path& at) { write(at, "the user's"); }},
+        {"link", [this](const fs::path& at) { fs::create_symlink(root_ / "outside", at); }},
+        {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ / "Downloads");
+        desktop_.notifications.clear();
+        const auto destination = request("liste.csv");
+        ASSERT_TRUE(destination);
+        c.take(root_ / "Downloads" / "liste.csv");
+        write(*destination, "yeni");
+        download_ended(desktop_, durum_, destination, true);
+        EXPECT_EQ(read(root_ / "Downloads" / "liste (2).csv"), "yeni");
+        EXPECT_EQ(entries(), (std::vector<std::string>{"liste (2).csv", "liste.csv"}));
+        EXPECT_FALSE(fs::exists(root_ / "outside"));
+        EXPECT_EQ(desktop_.notifications,
+                  (std::vector<Notification>{{"Saved to your Downloads folder", "liste (2).csv"}}));
+    }
 }
 
 TEST_F(Downloads, EndNotifiesOnceWithTheTextOfTheOutcomeAndTheSavedName) {
@@ -66,7 +146,10 @@ TEST_F(Downloads, EndNotifiesOnceWithTheTextOfTheOutcomeAndTheSavedName) {
     for (const auto& c : cases) {
         desktop_.notifications.clear();
         desktop_.language = c.language;
+        fs::remove_all(root_ / "Downloads");
         const auto destination = request("a:b.txt");
+        ASSERT_TRUE(destination);
+        write(*destination, "x");
         download_ended(desktop_, durum_, destination, c.succeeded);
         EXPECT_EQ(desktop_.notifications,
                   (std::vector<Notification>{{c.title, std::string("a_b.txt")}}));
@@ -104,9 +187,9 @@ TEST_F(Downloads, WhenEveryNameIsTakenThereIsNoDestinationButANameToShow) {
 
 TEST_F(Downloads, AnEndedDownloadGivesItsNameBack) {
     const auto first = request("liste.csv");
-    EXPECT_EQ(request("liste.csv"), root_ / "Downloads" / "liste (2).csv");
+    EXPECT_EQ(request("liste.csv")->filename(), "liste (2).csv");
     download_ended(desktop_, durum_, first, false); // failed before writing anything
-    EXPECT_EQ(request("liste.csv"), first);
+    EXPECT_EQ(request("liste.csv")->filename(), "liste.csv");
 }
 
 } // namespace

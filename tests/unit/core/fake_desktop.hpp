@@ -38,6 +38,7 @@ class FakeDesktop : public Desktop {
     std::vector<std::string> scripts;
     std::vector<bool> windows_created; // each entry: shown or not
     int hides = 0;
+    int pages_ended = 0;
     int forwards = 0;
     int trays_built = 0;
     int loop_ends = 0;
@@ -74,6 +75,29 @@ class FakeDesktop : public Desktop {
         return {};
     }
     std::optional<std::filesystem::path> downloads_folder() override { return downloads; }
+    // Plain standard-library forms of what the platform does with stronger calls.
+    Result<std::filesystem::path>
+    make_private_folder(const std::filesystem::path& parent) override {
+        for (int n = 0;; ++n) {
+            auto folder = parent / (".private-" + std::to_string(n));
+            std::error_code error;
+            if (std::filesystem::create_directory(folder, error)) {
+                return folder;
+            }
+            if (error) {
+                return fail(error.message());
+            }
+        }
+    }
+    MoveOutcome move_without_replacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) override {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(to, error))) {
+            return MoveOutcome::taken;
+        }
+        std::filesystem::rename(from, to, error);
+        return error ? MoveOutcome::failed : MoveOutcome::moved;
+    }
     std::optional<std::string> first_preferred_language() override { return language; }
     StartAtLogin& start_at_login() override { return switch_start_at_login; }
 
@@ -81,6 +105,11 @@ class FakeDesktop : public Desktop {
     void hide_main_window() override { ++hides; }
     void bring_main_window_forward() override { ++forwards; }
     void navigate_main_window(std::string_view address) override {
+        navigations.emplace_back(address);
+    }
+    // Recorded among the navigations too; `pages_ended` counts the pages it ended.
+    void replace_main_window_page(std::string_view address) override {
+        ++pages_ended;
         navigations.emplace_back(address);
     }
     void evaluate_in_main_window(std::string_view script) override { scripts.emplace_back(script); }

@@ -66,6 +66,40 @@ TEST(PageLoad, ForeignPageGoesToTheBrowserAndTheWindowReturns) {
               std::vector<std::string>{"lvapp://localhost/index.html?degistir=1"});
 }
 
+// A foreign page that is shown may cancel a plain navigation back (window.stop()): it is
+// ended on the way. One that only answered never ran and is simply refused.
+TEST(PageLoad, AForeignPageThatIsShownIsEndedOnTheWayBack) {
+    struct Case {
+        LoadStage stage;
+        int pages_ended;
+    };
+    for (const auto& c : {Case{LoadStage::response, 0}, Case{LoadStage::started, 1},
+                          Case{LoadStage::finished, 1}}) {
+        FakeDesktop desktop;
+        Durum durum;
+        check_page_load(desktop, durum, "https://www.kelmar.example/pano", LoadStage::finished);
+        check_page_load(desktop, durum, "https://evil.test/kal", c.stage);
+        EXPECT_EQ(desktop.pages_ended, c.pages_ended);
+        EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://evil.test/kal"});
+        EXPECT_EQ(desktop.navigations, std::vector<std::string>{"https://www.kelmar.example/pano"});
+        EXPECT_EQ(durum.last_admitted_page.get()->href(), "https://www.kelmar.example/pano");
+    }
+}
+
+TEST(PageLoad, ARefusedAnswerIsTheSameLoadWhenItsEndIsReported) {
+    FakeDesktop desktop;
+    Durum durum;
+    check_page_load(desktop, durum, "https://www.kelmar.example/pano", LoadStage::finished);
+    ASSERT_TRUE(leaves_window("https://evil.test/kal", durum.test_hosts));
+    check_page_load(desktop, durum, "https://evil.test/kal", LoadStage::response);
+    check_page_load(desktop, durum, "https://evil.test/kal", LoadStage::finished);
+    EXPECT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.navigations.size(), 1u);
+    EXPECT_FALSE(leaves_window("https://www.kelmar.example/pano", durum.test_hosts));
+    EXPECT_FALSE(leaves_window("lvapp://localhost/index.html", durum.test_hosts));
+    EXPECT_TRUE(leaves_window("not an address", durum.test_hosts));
+}
+
 TEST(PageLoad, WithNoAdmittedPageYetTheWindowGoesToTheStartPage) {
     FakeDesktop desktop;
     Durum durum;

@@ -70,11 +70,84 @@ TEST(PageEventScript, HoldsNoRawLineTerminator) {
     }
 }
 
-TEST(DeliverToPage, EvaluatesTheEventScriptOnce) {
-    testing::FakeDesktop page;
-    deliver_to_page(page, "lumiveta://kisayol/mesai");
-    EXPECT_EQ(page.scripts, std::vector<std::string>{std::string(prefix) +
-                                                     R"({"url":"lumiveta://kisayol/mesai"}))"});
+TEST(GuardedPageEventScript, RunsTheHookOnlyWhileThePageHasTheOrigin) {
+    EXPECT_EQ(guarded_page_event_script("lumiveta://kisayol/mesai", "https://www.kelmar.example"),
+              "if(location.protocol+'//'+location.host===\"https://www.kelmar.example\")" +
+                  std::string(prefix) + R"({"url":"lumiveta://kisayol/mesai"}))");
+}
+
+TEST(BridgedOrigin, OnlyPagesTheBridgeSetsItselfUpIn) {
+    const std::vector<std::string> test_hosts{"127.0.0.1:8080"};
+    const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+        {"lvapp://localhost/index.html?degistir=1", "lvapp://localhost"},
+        {"https://www.kelmar.example/pano", "https://www.kelmar.example"},
+        {"https://acme.lumiveta-cloud.example/", "https://acme.lumiveta-cloud.example"},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8080"},
+        {"http://www.kelmar.example/", std::nullopt},
+        {"https://evil.test/", std::nullopt},
+        {"https://www.kelmar.example:8443/", std::nullopt},
+        {"about:blank", std::nullopt},
+        {"data:text/html,x", std::nullopt},
+        {"blob:https://www.kelmar.example/0f1e", std::nullopt},
+        {"lvapp://elsewhere/index.html", std::nullopt},
+    };
+    for (const auto& [address, origin] : cases) {
+        const auto parsed = url::parse(address);
+        ASSERT_TRUE(parsed) << address;
+        EXPECT_EQ(bridged_origin(*parsed, test_hosts), origin) << address;
+    }
+}
+
+class DeliverToPage : public ::testing::Test {
+  protected:
+    void show(std::string_view address) { page_shown(durum_, url::parse(address)); }
+    void loaded() { page_loaded(desktop_, durum_); }
+    void deliver(std::string_view link) { deliver_to_page(desktop_, durum_, link); }
+    testing::FakeDesktop desktop_;
+    Durum durum_;
+};
+
+TEST_F(DeliverToPage, APageWithTheBridgeGetsTheLinkAtOnce) {
+    show("https://www.kelmar.example/pano");
+    deliver("lumiveta://kisayol/mesai");
+    EXPECT_EQ(desktop_.scripts, std::vector<std::string>{guarded_page_event_script(
+                                    "lumiveta://kisayol/mesai", "https://www.kelmar.example")});
+}
+
+// A foreign page shown for a moment, or no page yet: the link waits for the next page
+// with the bridge and is never handed to the page in between.
+TEST_F(DeliverToPage, WithoutTheBridgeTheLinkWaitsForTheNextPageThatHasIt) {
+    const std::string_view link = "lumiveta://giris?h=acme.kelmar.example&kod=0f1e";
+    for (const std::string_view page : {"", "https://evil.test/", "about:blank"}) {
+        SCOPED_TRACE(page);
+        desktop_.scripts.clear();
+        show(page);
+        deliver(link);
+        loaded(); // the foreign page finishes: still nothing
+        EXPECT_TRUE(desktop_.scripts.empty());
+        show("lvapp://localhost/index.html");
+        EXPECT_TRUE(desktop_.scripts.empty()); // not before its own scripts have run
+        loaded();
+        EXPECT_EQ(desktop_.scripts,
+                  std::vector<std::string>{guarded_page_event_script(link, "lvapp://localhost")});
+        loaded(); // handed over once
+        EXPECT_EQ(desktop_.scripts.size(), 1u);
+        page_lost(durum_);
+    }
+}
+
+TEST_F(DeliverToPage, AnEndedPageGetsNothingAndOnlyTheNewestLinksWait) {
+    show("https://www.kelmar.example/pano");
+    page_lost(durum_);
+    for (int n = 0; n < 10; ++n) {
+        deliver("lumiveta://kisayol/" + std::to_string(n));
+    }
+    EXPECT_TRUE(desktop_.scripts.empty());
+    show("https://www.kelmar.example/pano");
+    loaded();
+    ASSERT_EQ(desktop_.scripts.size(), max_waiting_page_events);
+    EXPECT_EQ(desktop_.scripts.front(),
+              guarded_page_event_script("lumiveta://kisayol/2", "https://www.kelmar.example"));
 }
 
 } // namespace

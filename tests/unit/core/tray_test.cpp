@@ -1,3 +1,4 @@
+#include "core/page_event.hpp"
 #include "core/tray.hpp"
 
 #include "fake_desktop.hpp"
@@ -83,9 +84,11 @@ const Result<bool> on{true};
 const Result<bool> off{false};
 const Result<bool> failed{fail("Permission denied")};
 
+// The start page is shown: links are handed to it.
+constexpr std::string_view shown_origin = "lvapp://localhost";
+
 std::string delivery(std::string_view address) {
-    return "evaluate window.__lvOlay&&window.__lvOlay('App','appUrlOpen',{\"url\":\"" +
-           std::string(address) + "\"})";
+    return "evaluate " + guarded_page_event_script(address, shown_origin);
 }
 
 struct Handler {
@@ -95,6 +98,7 @@ struct Handler {
     ScriptedStartAtLogin start_at_login{log};
 
     Handler() {
+        durum.bridged_page.set(std::string(shown_origin));
         desktop.quitting_ = &durum.quitting;
         desktop.start_at_login_ = &start_at_login;
     }
