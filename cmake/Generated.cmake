@@ -49,6 +49,16 @@ add_custom_command(
           ${LV_CHANNEL_JS}
   COMMENT "Embedding the start page and the bridge script")
 
+# The command-line help, made from the same texts as the manual page (packaging/).
+set(LV_COMMAND_LINE_TEXTS ${CMAKE_SOURCE_DIR}/src/core/command_line_texts.json)
+add_custom_command(
+  OUTPUT ${LV_GEN_DIR}/lumiveta/command_line_texts.hpp
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} help ${LV_SETTINGS_JSON} ${LV_COMMAND_LINE_TEXTS}
+          ${LV_GEN_DIR}/lumiveta/command_line_texts.hpp
+  DEPENDS ${LV_CODEGEN} ${CMAKE_SOURCE_DIR}/cmake/usage.py ${LV_SETTINGS_JSON}
+          ${LV_COMMAND_LINE_TEXTS}
+  COMMENT "Generating the command-line help")
+
 # Images built into the program, checked and turned into headers of bytes.
 function(lv_embed_png name size source)
   add_custom_command(
@@ -80,6 +90,7 @@ add_custom_command(
 
 # Other folders compile these files: a target makes the generation run before them.
 add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp
+                                       ${LV_GEN_DIR}/lumiveta/command_line_texts.hpp
                                        ${LV_BRIDGE_FILLED_JS}
                                        ${LV_SERVED_PAGE_PATHS}
                                        ${LV_GEN_DIR}/embedded_files.cpp

@@ -2,15 +2,21 @@
 """Build-time code generation: the build-settings header and the embedded files.
 
 Kept in one script so that every generated value comes from the same sources:
-config/build-settings.json, the start page folder, the bridge script and the tray image.
+config/build-settings.json, the start page folder, the bridge script, the tray image, the
+command-line texts and the packaging templates.
 """
 import base64
+import email.utils
+import gzip
 import hashlib
 import html
 import json
+import os
 import re
 import sys
 from pathlib import Path
+
+import usage
 
 
 def cxx_string(text: str) -> str:
@@ -231,6 +237,93 @@ def svg_header(name: str, src: Path, out: Path) -> None:
     write_bytes_header(out, src, f"{name}_svg", data)
 
 
+def write_gzip_if_changed(path: Path, text: str) -> None:
+    """Compressed as Debian wants it (gzip -9n): best compression, no name, no time stamp,
+    so that the same text always gives the same bytes."""
+    data = gzip.compress(text.encode("utf-8"), compresslevel=9, mtime=0)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if not path.exists() or path.read_bytes() != data:
+        path.write_bytes(data)
+
+
+def read_json(path: Path) -> dict:
+    return json.loads(path.read_text(encoding="utf-8"))
+
+
+def help_header(settings_json: Path, texts_json: Path, out: Path) -> None:
+    """The help of every language as a string, for the core to print."""
+    texts = usage.load(read_json(texts_json), read_json(settings_json))
+    names = {"en": "english_help", "tr": "turkish_help"}
+    body = "\n".join(f"inline constexpr std::string_view {names[code]} =\n"
+                     f"    {cxx_string(usage.help_text(texts[code]))};"
+                     for code in usage.LANGUAGES)
+    write_if_changed(out, f"""// Generated from src/core/command_line_texts.json. Do not edit.
+#pragma once
+#include <string_view>
+
+namespace lv::command_line_texts {{
+{body}
+}} // namespace lv::command_line_texts
+""")
+
+
+def manual(settings_json: Path, texts_json: Path, code: str, out: Path) -> None:
+    """The manual page of one language, compressed for installing."""
+    settings = read_json(settings_json)
+    texts = usage.load(read_json(texts_json), settings)
+    if code not in usage.LANGUAGES:
+        sys.exit(f"no command-line texts in {code}")
+    write_gzip_if_changed(out, usage.manual_page(texts[code], code, settings))
+
+
+def changelog(settings_json: Path, src: Path, out: Path) -> None:
+    """The package's changelog, whose newest entry must be the version being built."""
+    settings = read_json(settings_json)
+    text = src.read_text(encoding="utf-8")
+    first = re.match(r"(\S+) \(([^)]+)\) ", text)
+    if not first or first.groups() != (settings["packageName"], settings["version"]):
+        sys.exit(f"{src}: the newest entry must be {settings['packageName']} "
+                 f"({settings['version']}), the build settings' package and version")
+    signed = re.search(r"^ -- .+?  (.+)$", text, re.M)
+    when = email.utils.parsedate_to_datetime(signed.group(1)) if signed else None
+    if not when or when.date().isoformat() != settings["releaseDate"]:
+        sys.exit(f"{src}: the newest entry must be signed on {settings['releaseDate']}, "
+                 "the build settings' release date")
+    write_gzip_if_changed(out, text)
+
+
+# Characters the Desktop Entry format reserves in an Exec argument: an argument with any of
+# them is quoted.
+EXEC_RESERVED = set(" \t\"'\\><~|&;$*?#()`")
+# Inside double quotes these take a backslash; the string-value escaping then doubles every
+# backslash.
+EXEC_QUOTED = {'"': '\\\\"', "`": "\\\\`", "$": "\\\\$", "\\": "\\\\\\\\"}
+
+
+def exec_argument(argument: str) -> str:
+    """One Exec argument, as the start-at-login entry writes it ('%' doubled for field
+    codes; a line break would end the key), quoted only when it holds a reserved character."""
+    argument = argument.replace("%", "%%").replace("\n", "").replace("\r", "")
+    if not EXEC_RESERVED.intersection(argument):
+        return argument
+    return '"' + "".join(EXEC_QUOTED.get(c, c) for c in argument) + '"'
+
+
+def desktop_entry(template: Path, settings_json: Path, program: str, out: Path) -> None:
+    """The launcher entry, naming the program where the install put it."""
+    settings = read_json(settings_json)
+    fills = {"@LV_PRODUCT_NAME@": settings["productName"],
+             "@LV_APP_ID@": settings["applicationId"],
+             "@LV_EXEC@": exec_argument(os.path.abspath(program))}
+    text = template.read_text(encoding="utf-8")
+    for placeholder, value in fills.items():
+        text = text.replace(placeholder, value)
+    left = re.findall(r"@LV_[A-Z_]+@", text)
+    if left:
+        sys.exit(f"{template}: unknown placeholder {left[0]}")
+    write_if_changed(out, text)
+
+
 def main() -> None:
     if len(sys.argv) == 4 and sys.argv[1] == "settings":
         settings(Path(sys.argv[2]), Path(sys.argv[3]))
@@ -245,11 +338,20 @@ def main() -> None:
         svg_header(sys.argv[2], Path(sys.argv[3]), Path(sys.argv[4]))
     elif len(sys.argv) == 6 and sys.argv[1] == "png":
         png_header(sys.argv[2], int(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "help":
+        help_header(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
+    elif len(sys.argv) == 6 and sys.argv[1] == "manual":
+        manual(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[4], Path(sys.argv[5]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "changelog":
+        changelog(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
+    elif len(sys.argv) == 6 and sys.argv[1] == "desktop-entry":
+        desktop_entry(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[4], Path(sys.argv[5]))
     else:
         sys.exit("usage: codegen.py settings JSON OUT | bridge BRIDGE JSON OUT"
                  " | page JSON SRC_DIR OUT_DIR -- FILE..."
                  " | embed SETTINGS PAGE_DIR START_SCRIPT BRIDGE CHANNEL_DIR OUT -- FILE..."
-                 " | png NAME SIZE PNG OUT")
+                 " | png NAME SIZE PNG OUT | help JSON TEXTS OUT | manual JSON TEXTS LANGUAGE OUT"
+                 " | changelog JSON CHANGELOG OUT | desktop-entry TEMPLATE JSON PROGRAM OUT")
 
 
 if __name__ == "__main__":

@@ -56,9 +56,13 @@ static_assert(complete(english) && complete(turkish));
 const TextTable english_texts = english;
 const TextTable turkish_texts = turkish;
 
+Language choose_language(std::optional<std::string_view> first_language) {
+    return first_language && text::ascii_istarts_with(*first_language, "tr") ? Language::turkish
+                                                                             : Language::english;
+}
+
 const TextTable& choose_texts(std::optional<std::string_view> first_language) {
-    return first_language && text::ascii_istarts_with(*first_language, "tr") ? turkish_texts
-                                                                             : english_texts;
+    return choose_language(first_language) == Language::turkish ? turkish_texts : english_texts;
 }
 
 } // namespace lv

@@ -36,7 +36,12 @@ struct TextTable {
 extern const TextTable english_texts;
 extern const TextTable turkish_texts;
 
+enum class Language { english, turkish };
+
 // Turkish when the first preferred language starts with "tr" in any case; else English.
+Language choose_language(std::optional<std::string_view> first_language);
+
+// The table of the language chosen from the first preferred language.
 const TextTable& choose_texts(std::optional<std::string_view> first_language);
 
 } // namespace lv
