@@ -8,6 +8,14 @@
 
 namespace lv::linux_shell {
 
+std::optional<std::string> first_preferred_language() {
+    const gchar* const* names = g_get_language_names();
+    if (names == nullptr || names[0] == nullptr || *names[0] == '\0') {
+        return std::nullopt;
+    }
+    return std::string(names[0]);
+}
+
 void apply_preferred_languages(WebKitWebContext* context) {
     // GLib reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as for the shell's texts.
     std::vector<std::string_view> names;

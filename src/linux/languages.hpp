@@ -1,10 +1,17 @@
-// The user's preferred languages, handed to the web engine (navigator.language and the
-// Accept-Language of every request).
+// The user's preferred languages: the first one chooses the shell's own texts, and the
+// list is handed to the web engine (navigator.language and the Accept-Language of every
+// request).
 #pragma once
 
+#include <optional>
+#include <string>
 #include <webkit2/webkit2.h>
 
 namespace lv::linux_shell {
+
+// The most preferred language as GLib reads it from LANGUAGE, LC_ALL, LC_MESSAGES and LANG
+// (for instance "tr_TR.UTF-8"); nullopt when there is none.
+std::optional<std::string> first_preferred_language();
 
 // The same list that the shell's own texts are chosen from.
 void apply_preferred_languages(WebKitWebContext* context);
