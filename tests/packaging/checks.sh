@@ -1,0 +1,41 @@
+# shellcheck shell=bash disable=SC2154
+# Shared by the install and package checks: reporting a check, and what an install must put
+# in place. Sourced; the including script sets `work` (a scratch folder) and `app_id`.
+
+failures=0
+check() {   # check DESCRIPTION COMMAND...: runs COMMAND, reports, counts a failure
+  local what=$1
+  shift
+  if "$@" >"$work/out" 2>&1; then
+    echo "ok    $what"
+  else
+    echo "FAIL  $what"
+    sed 's/^/      /' "$work/out"
+    failures=$((failures + 1))
+  fi
+}
+
+package_name=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["packageName"])' \
+  "$(dirname "${BASH_SOURCE[0]}")/../../config/build-settings.json")
+
+# What an install must put in place, under the prefix.
+expected=(
+  bin/lumiveta
+  "share/applications/$app_id.desktop"
+  "share/metainfo/$app_id.metainfo.xml"
+  "share/icons/hicolor/32x32/apps/$app_id.png"
+  "share/icons/hicolor/128x128/apps/$app_id.png"
+  "share/icons/hicolor/256x256/apps/$app_id.png"
+  "share/icons/hicolor/symbolic/apps/$app_id-tray-symbolic.svg"
+  share/man/man1/lumiveta.1.gz
+  share/man/tr/man1/lumiveta.1.gz
+  "share/doc/$package_name/copyright"
+  "share/doc/$package_name/changelog.gz"
+)
+has_files() {   # has_files PREFIX: every expected file is there
+  local missing=0
+  for file in "${expected[@]}"; do
+    [ -f "$1/$file" ] || { echo "missing: $1/$file"; missing=1; }
+  done
+  return $missing
+}
