@@ -9,8 +9,9 @@ from pathlib import Path
 
 import pytest
 
-from harness import hosts
+from harness import hosts, x11
 from harness.home import APP_ID
+from harness.program import TITLE
 from harness.waiting import Recorder, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "demo"))
@@ -20,6 +21,9 @@ APPLICATION_PAGE = f"https://{hosts.DEMO}/uygulama/"
 OUTSIDE = "https://www.debian.org/"
 SAVED = "Saved to your Downloads folder"
 EMAIL = "ad.soyad@ornek.example"
+
+# Kept with the run's logs, outside logs/e2e which every run starts afresh.
+SCREENSHOTS = Path(__file__).resolve().parents[2] / "logs" / "screenshots" / "demo"
 
 # Whether an element is drawn: the start page shows one card at a time.
 SHOWN = "(el => !!el && el.getClientRects().length > 0)(document.getElementById({!r}))"
@@ -77,10 +81,19 @@ ROADS = [pytest.param(by_address, id="address"),
          pytest.param(by_link, id="link")]
 
 
+def screenshot(page, display, name: str) -> None:
+    """The window as the X server shows it, once the engine has painted what is there."""
+    page.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    window = wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
+                                      if w.viewable), None), 30, "the shown main window")
+    assert display.screenshot(SCREENSHOTS / f"{name}.png", window=window.id)
+
+
 @pytest.mark.timeout(240)
 @pytest.mark.parametrize("road", ROADS)
 def test_from_the_start_page_to_a_notification_a_download_and_quit(
-        webdriver, demo, notifications, tray, home, bus, url_handler, road):
+        webdriver, demo, notifications, tray, home, bus, url_handler, display, road):
     page = webdriver.start()
 
     road(page, demo)
@@ -92,6 +105,7 @@ def test_from_the_start_page_to_a_notification_a_download_and_quit(
     # The page registered; the company welcomes the new token, the desktop reads the queue.
     notifications.wait("Örnek Şirket: hoş geldiniz", timeout=30)
     page.wait_for_script("!document.getElementById('demo-bildir').disabled", timeout=20)
+    screenshot(page, display, f"company-page-{road.__name__}")
     page.find("#demo-bildir").click()
     page.wait_for_script("/^Queued/.test(document.getElementById('demo-bildirim-durum').textContent)")
     # The next read of the queue comes at the interval the company asks for.
