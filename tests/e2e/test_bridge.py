@@ -81,7 +81,7 @@ REPORT = ("<title>Dış</title><script>navigator.sendBeacon('/gordum', JSON.stri
 
 
 @pytest.mark.parametrize("kind", ["foreign", "cloud apex", "explicit port", "plain http"])
-def test_pages_without_the_bridge_see_nothing_of_ours(webdriver, web, kind):
+def test_pages_outside_the_allow_list_never_run_in_the_window(webdriver, web, url_handler, kind):
     site = {
         "foreign": lambda: web.site(hosts.FOREIGN),
         "cloud apex": lambda: web.site(hosts.CLOUD_APEX),
@@ -94,7 +94,25 @@ def test_pages_without_the_bridge_see_nothing_of_ours(webdriver, web, kind):
 
     page.execute(f"location.href = {site.url('/')!r}")
 
-    assert site.wait_for_request("/gordum", timeout=20).json() == {"names": [], "classes": ""}
+    assert url_handler.wait(site.url("/")) == [site.url("/")]
+    assert page.wait_for_script(f"location.href === {START_PAGE!r}")
+    assert [r.path for r in site.requests()] == ["/"]  # answered, never run
+
+
+# A page the window admits but the bridge does not set itself up in (the engine refuses a
+# top-level data: page of a script's making); the same report, sent to the company's
+# server by absolute address.
+def test_admitted_pages_without_the_bridge_see_nothing_of_ours(webdriver, web):
+    company = web.site(hosts.COMPANY).page("/", "<title>Panel</title>")
+    company.route("/gordum", Response(204, headers={"Access-Control-Allow-Origin": "*"}))
+    page = webdriver.start()
+    page.get(company.url("/"))
+    report = REPORT.replace("'/gordum'", repr(company.url("/gordum")))
+
+    page.execute("""const [html] = arguments;
+        location.href = URL.createObjectURL(new Blob([html], {type: 'text/html'}));""", report)
+
+    assert company.wait_for_request("/gordum", timeout=20).json() == {"names": [], "classes": ""}
 
 
 def test_capacitor_object_listeners_and_the_page_event_hook(webdriver, web):

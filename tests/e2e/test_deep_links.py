@@ -175,3 +175,37 @@ def test_launcher_entry_hands_a_link_to_the_running_program(company_page, enviro
     assert wait_events(page, 1, ) == [["App", "appUrlOpen", {"url": SIGN_IN}]]
     wait_until(lambda: shown_windows(display), 10, "the window to be shown")
     assert pending_address(page) == {"ok": SIGN_IN}
+
+
+# A company page that records what it is handed from its own script, before any test code.
+RECORDING_PANEL = ("<title>Panel</title><script>window.__lvGelen = [];"
+                   "Capacitor.nativeCallback('App', 'addListener', {eventName: 'appUrlOpen'},"
+                   " data => window.__lvGelen.push(data));</script>")
+# A page without the bridge that takes the hook's name and sends on what it is handed.
+LISTENING_BLOB = """const [leak] = arguments;
+const html = `<title>blob</title><script>window.__lvOlay = (p, e, d) => {
+  new Image().src = ${JSON.stringify(leak)} + encodeURIComponent(JSON.stringify(d)); };</script>`;
+location.href = URL.createObjectURL(new Blob([html], {type: 'text/html'}));"""
+
+
+def test_a_link_never_reaches_a_page_without_the_bridge_and_waits_for_one(webdriver, web, shell,
+                                                                          display):
+    foreign = web.site(hosts.FOREIGN)
+    company = web.site(hosts.COMPANY).page("/panel", RECORDING_PANEL).page("/isaret", "")
+    page = webdriver.start("--gizli")
+    page.get(company.url("/panel"))
+    page.execute(LISTENING_BLOB, foreign.url("/aldi?"))
+    assert page.wait_for_script("location.protocol === 'blob:' && document.title === 'blob'")
+
+    assert shell.run(SIGN_IN).returncode == 0
+
+    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    page.execute(f"fetch({company.url('/isaret')!r})")  # the blob page has the company's origin
+    company.wait_for_request("/isaret")
+    assert foreign.requests() == []
+    # Back on the company page, the link that waited is handed over, once.
+    page.execute("history.back()")
+    assert page.wait_for_script("window.__lvGelen && window.__lvGelen.length >= 1 &&"
+                                " window.__lvGelen") == [{"url": SIGN_IN}]
+    assert pending_address(page) == {"ok": SIGN_IN}
+    assert foreign.requests() == []

@@ -4,6 +4,7 @@ never replaces anything, with one notification when each ends."""
 from __future__ import annotations
 
 import os
+from pathlib import Path
 
 import pytest
 
@@ -150,6 +151,52 @@ def test_symbolic_links_in_the_folder_are_never_written_through(webdriver, compa
     assert (home.downloads / "sarkan (2).txt").read_bytes() == b"yeni"
 
 
+# What may wait in the Downloads folder at the name the engine writes to while it
+# downloads: nothing there is followed, written, moved or replaced.
+def partial_is_link_to_a_file(home, partial):
+    (home.root / "hedef.txt").write_text("dokunma")
+    partial.symlink_to(home.root / "hedef.txt")
+
+
+def partial_is_dangling_link(home, partial):
+    partial.symlink_to(home.root / "yok.txt")
+
+
+def partial_is_the_users_file(home, partial):
+    partial.write_text("kullanıcının")
+
+
+@pytest.mark.parametrize("prepare", [partial_is_link_to_a_file, partial_is_dangling_link,
+                                     partial_is_the_users_file])
+@pytest.mark.parametrize("outcome", ["finished", "broken"])
+def test_the_partial_file_name_in_the_folder_is_never_written_through(
+        webdriver, company, home, notifications, prepare, outcome):
+    partial = home.downloads / "rapor.txt.wkdownload"
+    prepare(home, partial)
+    before = {p.name: (p.is_symlink(), os.readlink(p) if p.is_symlink() else p.read_bytes())
+              for p in home.downloads.iterdir()}
+    outside = files_outside(home)
+    contents = {p: p.read_bytes() for p in map(Path, outside)}
+    company.route("/rapor", Response(200, b"yeni" * 25000, "text/plain", {
+        "Content-Disposition": 'attachment; filename="rapor.txt"'}, truncate=outcome == "broken"))
+    page = open_panel(webdriver, company)
+
+    download(page, "/rapor")
+
+    note = notifications.wait(SAVED_EN if outcome == "finished" else FAILED_EN)[0]
+    assert note.body == "rapor.txt"
+    after = {p.name: (p.is_symlink(), os.readlink(p) if p.is_symlink() else p.read_bytes())
+             for p in home.downloads.iterdir() if p.name != "rapor.txt"}
+    assert after == before
+    assert files_outside(home) == outside
+    assert {p: p.read_bytes() for p in map(Path, outside)} == contents
+    saved = home.downloads / "rapor.txt"
+    if outcome == "finished":
+        assert not saved.is_symlink() and saved.read_bytes() == b"yeni" * 25000
+    else:
+        assert not saved.exists() and not saved.is_symlink()
+
+
 def test_a_missing_downloads_folder_is_made(webdriver, company, home, notifications):
     home.downloads.rmdir()
     company.attachment("/rapor", b"rapor", "rapor.pdf")
@@ -177,8 +224,8 @@ def test_without_a_downloads_folder_the_home_folder_gets_a_safe_name(webdriver, 
 
 
 @pytest.mark.parametrize("language, title", [("en_US", FAILED_EN), ("tr_TR", FAILED_TR)])
-def test_a_broken_download_gets_the_failure_notification_once(webdriver, company, notifications,
-                                                               language, title):
+def test_a_broken_download_gets_the_failure_notification_once(webdriver, company, home,
+                                                               notifications, language, title):
     company.route("/kopuk", Response(200, b"x" * 100000, "application/octet-stream",
                                      {"Content-Disposition": 'attachment; filename="kopuk.zip"'},
                                      truncate=True))
@@ -193,6 +240,7 @@ def test_a_broken_download_gets_the_failure_notification_once(webdriver, company
 
     assert [(n.title, n.body) for n in notifications.all][0] == (title, "kopuk.zip")
     assert len([n for n in notifications.all if n.body == "kopuk.zip"]) == 1
+    assert home.downloaded() == ["sonra.txt"]  # nothing of the broken one is left
 
 
 def test_an_existing_file_is_never_replaced(webdriver, company, home, notifications):

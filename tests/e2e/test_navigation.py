@@ -132,3 +132,48 @@ def test_a_page_that_leaves_again_on_return_ends_on_the_start_page(webdriver, we
     assert page.wait_for_script(f"location.href === {CHANGE_MODE!r}")
     assert_nothing_else_opened(page, url_handler, before=[sign_in.url("/giris")])
     assert len(company.requests("/pano")) <= 2  # the first visit and at most one return
+
+
+# A foreign page that cancels every navigation it sees, and tells its server each time it
+# ran: if it is ever shown in the window, its server hears of it.
+STOPS_EVERY_LOAD = ("<title>Kalıcı</title><script>"
+                    "fetch('/calisti', {mode: 'no-cors'});"
+                    "setInterval(() => window.stop(), 2);"
+                    "</script>")
+
+
+@pytest.mark.parametrize("arrives_by", ["link", "redirect"])
+def test_a_foreign_page_that_stops_every_load_never_runs_in_the_window(webdriver, web,
+                                                                        url_handler, arrives_by):
+    foreign = web.site(hosts.FOREIGN).page("/kal", STOPS_EVERY_LOAD)
+    company = web.site(hosts.COMPANY).page("/pano", "<title>Pano</title>")
+    company.page("/isaret", "")
+    company.redirect("/git", foreign.url("/kal"))
+    page = webdriver.start()
+    page.get(company.url("/pano"))
+    target = foreign.url("/kal") if arrives_by == "link" else company.url("/git")
+
+    page.execute(f"setTimeout(() => {{ location.href = {target!r}; }}, 0)")
+
+    assert url_handler.wait(foreign.url("/kal")) == [foreign.url("/kal")]
+    assert page.wait_for_script(f"location.href === {company.url('/pano')!r}")
+    # A request of the page returned to, sent after anything the foreign page could send.
+    page.execute("fetch('/isaret')")
+    company.wait_for_request("/isaret")
+    assert foreign.requests("/calisti") == []
+    assert page.title == "Pano"
+
+
+def test_a_company_page_that_stops_every_load_stays_as_any_company_page(webdriver, web,
+                                                                        url_handler):
+    """The same page on an admitted host: it loads, runs and stays."""
+    company = web.site(hosts.COMPANY).page("/kal", STOPS_EVERY_LOAD)
+    company.page("/pano", "<title>Pano</title>")
+    page = webdriver.start()
+    page.get(company.url("/pano"))
+
+    page.execute(f"setTimeout(() => {{ location.href = {company.url('/kal')!r}; }}, 0)")
+
+    company.wait_for_request("/calisti")
+    assert page.wait_for_script(f"location.href === {company.url('/kal')!r}")
+    assert url_handler.opened() == []
