@@ -9,6 +9,14 @@
 // The page's world reaches this one only through a detached element that kanal_sayfa.js
 // creates and hands over at document start, before any page script runs. Events on a
 // detached element reach nobody else, so the page can neither listen in nor speak on it.
+//
+// The bridge's notification poll is sent from here too. In the page's world a page could
+// bend it, whatever the bridge captured: the engine reads the request's options and
+// headers through Object.prototype, and it resolves fetch's promise with the Response by
+// asking the Response for `then`, so a page that defines Object.prototype.then hands the
+// bridge an answer of its own making. Here nothing of the page's is consulted, and the
+// page's Content-Security-Policy does not apply either (it binds the page's world only):
+// the company server gets the same request from every page.
 (function () {
   "use strict";
   // The channel's origin, filled in from the build settings when the program is built.
@@ -27,11 +35,50 @@
     Object.getOwnPropertyDescriptor(MouseEvent.prototype, "relatedTarget").get
   );
   var port = null;
+  var TOKEN = /^[0-9a-f]{64}$/;
+  var POLL = "masaustu-bildirim";
 
-  function answer(id, ok, value) {
+  function answer(id, ok, value, status) {
     if (port !== null) {
-      dispatch(port, new Custom("lvkanal-cevap", { detail: stringify({ n: id, ok: ok, d: value }) }));
+      dispatch(port, new Custom("lvkanal-cevap", { detail: stringify({ n: id, ok: ok, s: status, d: value }) }));
     }
+  }
+
+  // Only ever this one request: to the frame's own origin (an http(s) page), to the poll's
+  // endpoint, with a token. The answer goes back as status and text; ok false: no answer.
+  function poll(id, address, token) {
+    var origin = location.origin;
+    var allowed =
+      (location.protocol === "https:" || location.protocol === "http:") &&
+      typeof address === "string" &&
+      address.slice(0, origin.length + 1) === origin + "/" &&
+      address.slice(-POLL.length) === POLL &&
+      typeof token === "string" &&
+      TOKEN.test(token);
+    if (!allowed) {
+      answer(id, false, "", 0);
+      return;
+    }
+    send(address, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: '{"jeton":"' + token + '"}',
+      credentials: "omit",
+      cache: "no-store",
+    })
+      .then(function (response) {
+        var status = response.status;
+        if (status < 200 || status > 299) {
+          answer(id, true, "", status);
+          return undefined;
+        }
+        return response.text().then(function (text) {
+          answer(id, true, text, status);
+        });
+      })
+      .catch(function () {
+        answer(id, false, "", 0);
+      });
   }
 
   function request(event) {
@@ -41,7 +88,12 @@
     } catch (e) {
       return;
     }
+    if (message === null || typeof message !== "object") return;
     var id = message.n;
+    if (message.yokla !== undefined) {
+      poll(id, message.yokla, message.jeton);
+      return;
+    }
     // text/plain keeps the request simple: no preflight, the Origin header decides.
     send(KANAL + "/" + encodeURIComponent(String(message.ad)), {
       method: "POST",
@@ -52,11 +104,11 @@
     })
       .then(function (response) {
         return response.text().then(function (text) {
-          answer(id, response.ok, text);
+          answer(id, response.ok, text, response.status);
         });
       })
       .catch(function (error) {
-        answer(id, false, stringify(String(error && error.message ? error.message : error)));
+        answer(id, false, stringify(String(error && error.message ? error.message : error)), 0);
       });
   }
 

@@ -3,6 +3,8 @@
 // nothing of ours, and the channel's own world stops listening.
 (function () {
   "use strict";
+  // The bridge has taken its own functions already; no page script may ever find them.
+  delete window.__lvKanalKopru;
   var settle = window.__lvKanalSon;
   delete window.__lvKanalSon;
   if (typeof settle !== "function") return;

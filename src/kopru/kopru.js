@@ -16,17 +16,22 @@
 
   // Our own references, taken before any page script runs: a page that later replaces
   // these globals or their methods changes nothing that the bridge sends or shows.
+  // Warning: a page may also define properties on the prototypes at any time (toJSON,
+  // then, constructor, toString…). So what the bridge sends is text it writes itself, what
+  // it reads from an answer is read as own members only, and its commands and the poll are
+  // settled through callbacks, never by resolving a promise with something a page can reach.
   var bagla = Function.prototype.call.bind(Function.prototype.bind);
   var cagir = Function.prototype.call.bind(Function.prototype.call);
   var Metin = String;
   var Hata = Error;
+  var Vaat = Promise;
   var vaatCoz = bagla(Promise.resolve, Promise);
   var vaatReddet = bagla(Promise.reject, Promise);
-  var sonra = Function.prototype.call.bind(Promise.prototype.then);
   var coz = JSON.parse;
   var sahipMi = Function.prototype.call.bind(Object.prototype.hasOwnProperty);
   var anahtarlar = Object.keys;
   var tanimla = Object.defineProperty;
+  var bosNesne = Object.create;
   var kod = Function.prototype.call.bind(String.prototype.charCodeAt);
   var kirp = Function.prototype.call.bind(String.prototype.trim);
   var kes = Function.prototype.call.bind(String.prototype.slice);
@@ -38,16 +43,18 @@
   var simdi = Date.now;
   var zamanla = w.setTimeout;
   var zamanIptal = w.clearTimeout;
-  var getir = typeof w.fetch === "function" ? w.fetch : null;
   var Adres = w.URL;
+  var adresKoken = null;
+  var adresTam = null;
+  try {
+    adresKoken = Function.prototype.call.bind(Object.getOwnPropertyDescriptor(Adres.prototype, "origin").get);
+    adresTam = Function.prototype.call.bind(Object.getOwnPropertyDescriptor(Adres.prototype, "href").get);
+  } catch (e) {
+    Adres = null;
+  }
+  var Baytlar = Uint8Array;
   var OlayOzel = w.CustomEvent;
   var olayYay = Function.prototype.call.bind(EventTarget.prototype.dispatchEvent);
-  var cevapMetni =
-    typeof w.Response === "function" ? Function.prototype.call.bind(w.Response.prototype.text) : null;
-  var cevapDurumu =
-    typeof w.Response === "function"
-      ? Function.prototype.call.bind(Object.getOwnPropertyDescriptor(w.Response.prototype, "status").get)
-      : null;
 
   // Installation step 3: the allow-list and the test hosts.
   var deneme = diziMi(AYAR.deneme) ? AYAR.deneme : [];
@@ -83,17 +90,89 @@
   var uzak = guvenli && izinliMi(location.host);
   if (!yerel && !uzak) return;
 
-  // Step 7: the command channel, read once.
-  var kanal = w.__lvKanal;
-  var gonder = kanal && typeof kanal.invoke === "function" ? kanal.invoke : null;
+  // Step 7: the command channel, read once. Its page end hands the bridge functions of its
+  // own under a name that is gone before any page script runs: they take the command's
+  // JSON text and give the answer's text to a callback.
+  var kanal = w.__lvKanalKopru;
+  try {
+    delete w.__lvKanalKopru;
+  } catch (e) {
+    // Not ours to remove; kanal_son.js takes it away.
+  }
+  var kanalKomut = kanal && typeof kanal.komut === "function" ? kanal.komut : null;
+  var kanalYokla = kanal && typeof kanal.yokla === "function" ? kanal.yokla : null;
 
-  function komut(ad, arg) {
-    if (gonder === null) return vaatReddet(new Hata("Köprü hazır değil."));
-    try {
-      return vaatCoz(cagir(gonder, kanal, ad, arg === undefined ? {} : arg));
-    } catch (e) {
-      return vaatReddet(e);
+  var HEX = "0123456789abcdef";
+
+  function kisaKacis(c) {
+    switch (c) {
+      case 8: return "\\b";
+      case 9: return "\\t";
+      case 10: return "\\n";
+      case 12: return "\\f";
+      case 13: return "\\r";
+      default: return "\\u00" + HEX[c >> 4] + HEX[c & 15];
     }
+  }
+
+  // The JSON text of the string s, exactly as JSON.stringify writes it (a lone surrogate
+  // escaped), made without anything a page can replace or define.
+  function jsonString(s) {
+    var out = '"';
+    var from = 0;
+    for (var i = 0; i < s.length; i++) {
+      var c = kod(s, i);
+      var kacis = null;
+      if (c === 0x22) kacis = '\\"';
+      else if (c === 0x5c) kacis = "\\\\";
+      else if (c < 0x20) kacis = kisaKacis(c);
+      else if (c >= 0xd800 && c <= 0xdfff) {
+        var alt = i + 1 < s.length ? kod(s, i + 1) : 0;
+        if (c <= 0xdbff && alt >= 0xdc00 && alt <= 0xdfff) {
+          i++;
+          continue;
+        }
+        kacis = "\\u" + HEX[c >> 12] + HEX[(c >> 8) & 15] + HEX[(c >> 4) & 15] + HEX[c & 15];
+      }
+      if (kacis !== null) {
+        out += kes(s, from, i) + kacis;
+        from = i + 1;
+      }
+    }
+    return out + kes(s, from) + '"';
+  }
+
+  // Sends command `ad` with `govde`, the JSON text of its arguments; `bitti(ok, durum,
+  // metin)` gets the JSON text of the answer, or of the error when ok is false.
+  function komutGonder(ad, govde, bitti) {
+    if (kanalKomut === null) throw new Hata("Köprü hazır değil.");
+    cagir(kanalKomut, kanal, ad, govde, bitti);
+  }
+
+  // A plugin method's promise: made by our own constructor and settled from the channel's
+  // callback, so no page's `then`, `constructor` or species stands between. `sonuc` makes
+  // what the page receives from the answer.
+  function komut(ad, govde, sonuc) {
+    return new Vaat(function (tamam, red) {
+      komutGonder(ad, govde, function (ok, durum, metin) {
+        var deger;
+        try {
+          deger = coz(metin);
+        } catch (e) {
+          red(metin);
+          return;
+        }
+        if (!ok) {
+          red(deger);
+          return;
+        }
+        try {
+          tamam(sonuc(deger));
+        } catch (e) {
+          red(e);
+        }
+      });
+    });
   }
 
   // Step 8: listeners and the page event hook.
@@ -159,9 +238,13 @@
     }
   }
 
+  var baytSayisi = Function.prototype.call.bind(
+    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), "length").get
+  );
+
   function hex(b) {
     var t = "";
-    for (var i = 0; i < b.length; i++) t += (b[i] < 16 ? "0" : "") + b[i].toString(16);
+    for (var i = 0; i < baytSayisi(b); i++) t += HEX[b[i] >> 4] + HEX[b[i] & 15];
     return t;
   }
 
@@ -188,7 +271,7 @@
     var j = depoAl(JETON);
     if (!jetonMu(j) && uret) {
       try {
-        var b = new Uint8Array(32);
+        var b = new Baytlar(32);
         rastgele(b);
         j = hex(b);
       } catch (e) {
@@ -199,8 +282,12 @@
     return jetonMu(j) ? j : "";
   }
 
-  // Step 10: desktop notification polling.
-  var yokla = { z: 0, aralik: 60000, calisiyor: false };
+  // Step 10: desktop notification polling. No prototype: an unset member is unset.
+  var yokla = bosNesne(null);
+  yokla.z = 0;
+  yokla.aralik = 60000;
+  yokla.calisiyor = false;
+  yokla.dur = false;
 
   function apiKok() {
     var kok = location.origin + "/wp-json/lvk/v1/";
@@ -209,16 +296,38 @@
       var api = g ? g.api : undefined;
       if (typeof api !== "string") return kok;
       var adres = new Adres(api, location.href);
-      return adres.origin === location.origin ? adres.href : kok;
+      return adresKoken(adres) === location.origin ? adresTam(adres) : kok;
     } catch (e) {
       return kok;
     }
   }
 
+  // A member of an answer's object, read only when the answer itself has it: a missing one
+  // would otherwise come from Object.prototype, where a page may have put anything.
+  function uye(o, ad) {
+    return o !== null && typeof o === "object" && sahipMi(o, ad) ? o[ad] : undefined;
+  }
+
+  // What String(x) gives for a value read from JSON (null counting as empty), worked out
+  // without asking any prototype for toString, valueOf, Symbol.toPrimitive or join.
+  function yazi(x) {
+    if (typeof x === "string") return x;
+    if (x === null || x === undefined) return "";
+    if (typeof x !== "object") return Metin(x);
+    if (diziMi(x)) {
+      var t = "";
+      for (var i = 0; i < x.length; i++) t += (i > 0 ? "," : "") + yazi(x[i]);
+      return t;
+    }
+    // String() would call the object's own toString, which JSON cannot make callable.
+    if (sahipMi(x, "toString")) throw new Hata("no text");
+    return "[object Object]";
+  }
+
   function metin(x, n) {
     var t;
     try {
-      t = x === null || x === undefined ? "" : Metin(x);
+      t = yazi(x);
     } catch (e) {
       t = "";
     }
@@ -233,12 +342,18 @@
   function goster(l) {
     for (var i = l.length > 5 ? l.length - 5 : 0; i < l.length; i++) {
       var oge = l[i];
-      var baslik = metin(oge === null || oge === undefined ? undefined : oge.baslik, 120);
-      var govde = metin(oge === null || oge === undefined ? undefined : oge.metin, 300);
+      var baslik = metin(uye(oge, "baslik"), 120);
+      var govde = metin(uye(oge, "metin"), 300);
       if (!baslik && !govde) continue;
-      sonra(komut("lv_bildir", { baslik: baslik || "Lumiveta", metin: govde }), null, function () {
+      try {
+        komutGonder(
+          "lv_bildir",
+          '{"baslik":' + jsonString(baslik || "Lumiveta") + ',"metin":' + jsonString(govde) + "}",
+          bos
+        );
+      } catch (e) {
         // Nothing the page could do about a notification that was not shown.
-      });
+      }
     }
     try {
       olayYay(w, new OlayOzel("lumiveta-masaustu-bildirim", { detail: { sayi: l.length } }));
@@ -260,11 +375,11 @@
       return;
     }
     if (cevap === null || typeof cevap !== "object") return;
-    var liste = cevap.bildirimler;
+    var liste = uye(cevap, "bildirimler");
     if (diziMi(liste) && liste.length > 0) goster(liste);
     var saniye;
     try {
-      saniye = tamsayi(Metin(cevap.aralik), 10);
+      saniye = tamsayi(yazi(uye(cevap, "aralik")), 10);
     } catch (e) {
       return;
     }
@@ -285,37 +400,30 @@
     }
     depoYaz(SON, Metin(su));
     yokla.calisiyor = true;
-    var istek;
-    try {
-      istek = vaatCoz(
-        cagir(getir, w, apiKok() + "masaustu-bildirim", {
-          method: "POST",
-          headers: { "Content-Type": "application/json" },
-          body: '{"jeton":"' + j + '"}',
-          credentials: "omit",
-          cache: "no-store",
-        })
-      );
-    } catch (e) {
-      istek = vaatReddet(e);
-    }
-    function bitti() {
+    var bitti = false;
+    // The request itself is the channel's world's (kanal.js): POST with the token to the
+    // address, and back come the status and the body's text.
+    function cevap(ok, durum, govde) {
+      if (bitti) return;
+      bitti = true;
+      if (ok && durum === 404) {
+        yokla.dur = true;
+      } else if (ok && durum >= 200 && durum <= 299) {
+        try {
+          isle(govde);
+        } catch (e) {
+          // An answer that cannot be read shows nothing.
+        }
+      }
       yokla.calisiyor = false;
       if (!yokla.dur) yoklaPlanla(yokla.aralik);
     }
-    sonra(
-      sonra(istek, function (cevap) {
-        var durum = cevapDurumu(cevap);
-        if (durum === 404) {
-          yokla.dur = true;
-          return undefined;
-        }
-        if (durum < 200 || durum > 299) return undefined;
-        return sonra(cevapMetni(cevap), isle);
-      }),
-      bitti,
-      bitti
-    );
+    try {
+      if (kanalYokla === null) throw new Hata("Köprü hazır değil.");
+      cagir(kanalYokla, kanal, apiKok() + "masaustu-bildirim", j, cevap);
+    } catch (e) {
+      cevap(false, 0, "");
+    }
   }
 
   function yoklaBaslat() {
@@ -344,8 +452,8 @@
         });
       },
       getLaunchUrl: function () {
-        return sonra(komut("lv_acilis_url"), function (a) {
-          return a ? { url: Metin(a) } : undefined;
+        return komut("lv_acilis_url", "{}", function (a) {
+          return a ? { url: yazi(a) } : undefined;
         });
       },
       getState: function () {
@@ -355,7 +463,7 @@
     Browser: {
       open: function (ops) {
         var url = ops && ops.url ? Metin(ops.url) : "";
-        return sonra(komut("lv_disac", { url: url }), bos);
+        return komut("lv_disac", '{"url":' + jsonString(url) + "}", bos);
       },
       close: function () {
         return vaatCoz(undefined);
@@ -363,13 +471,13 @@
     },
     PushNotifications: {
       checkPermissions: function () {
-        return sonra(komut("lv_bildirim_izin"), function (a) {
-          return { receive: a ? Metin(a) : "prompt" };
+        return komut("lv_bildirim_izin", "{}", function (a) {
+          return { receive: a ? yazi(a) : "prompt" };
         });
       },
       requestPermissions: function () {
-        return sonra(komut("lv_bildirim_izin_iste"), function (a) {
-          return { receive: a ? Metin(a) : "denied" };
+        return komut("lv_bildirim_izin_iste", "{}", function (a) {
+          return { receive: a ? yazi(a) : "denied" };
         });
       },
       register: function () {
@@ -434,7 +542,9 @@
           hata.code = "UNIMPLEMENTED";
           return vaatReddet(hata);
         }
-        return vaatCoz(eklentiNesnesi[yontem](ops === undefined ? {} : ops));
+        // Every method gives a promise of ours already; Promise.resolve would only ask the
+        // page's Promise.prototype.constructor about it.
+        return eklentiNesnesi[yontem](ops === undefined ? {} : ops);
       } catch (e) {
         return vaatReddet(e);
       }

@@ -1,14 +1,30 @@
 // Loads the bridge, as the build fills it in, into a page of its own (node:vm) with a
-// clock, storage, fetch and command channel that the test controls.
+// clock, storage and fetch that the test controls, between the two ends of the command
+// channel as the shell injects them: the page end (kanal_sayfa.js) before it and the
+// closing part (kanal_son.js) after it in the page's world, and kanal.js in a second
+// context, the channel's own world. What the shell receives is what reaches the channel
+// world's fetch at the channel's address; the company server is that same fetch at any
+// other address, and also the page world's own fetch, which behaves as the engine's does:
+// its promise and its Response belong to the page's world, and the request's options are
+// read as the engine reads them (through the page's prototypes).
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
 import vm from "node:vm";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const bridgePath =
-  process.env.LUMIVETA_KOPRU || path.join(here, "..", "..", "build", "generated", "kopru.js");
+const root = path.join(here, "..", "..");
+const bridgePath = process.env.LUMIVETA_KOPRU || path.join(root, "build", "generated", "kopru.js");
 export const BRIDGE = readFileSync(bridgePath, "utf8");
+
+// The channel's three scripts, as the build embeds them: only kanal.js names the channel's
+// origin, which comes from the build settings.
+const settings = JSON.parse(readFileSync(path.join(root, "config", "build-settings.json"), "utf8"));
+export const CHANNEL_ORIGIN = `${settings.channelScheme}://localhost`;
+const channelScript = (name) => readFileSync(path.join(root, "src", "kopru", name), "utf8");
+const CHANNEL_WORLD = channelScript("kanal.js").replace("__LV_KANAL__", JSON.stringify(CHANNEL_ORIGIN));
+const CHANNEL_PAGE = channelScript("kanal_sayfa.js");
+const CHANNEL_SEAL = channelScript("kanal_son.js");
 
 export const AYAR = {
   deneme: [],
@@ -87,6 +103,80 @@ class FakeStorage {
   }
 }
 
+// The page end's detached element; the channel's world checks that it got an Element.
+class Element extends EventTarget {}
+
+// The one member of MouseEvent that the channel uses, read from the options as an engine
+// reads a dictionary.
+class MouseEvent extends Event {
+  #related;
+  constructor(type, init) {
+    super(type, init);
+    this.#related = init && init.relatedTarget !== undefined ? init.relatedTarget : null;
+  }
+  get relatedTarget() {
+    return this.#related;
+  }
+}
+
+// A page's location: its members are the page's own and cannot be redefined.
+function locationOf(href) {
+  const u = new URL(href);
+  const members = ["href", "origin", "protocol", "host", "hostname", "port", "pathname", "search", "hash"];
+  return Object.freeze(Object.fromEntries(members.map((name) => [name, u[name]])));
+}
+
+// What a fetch with these options would send, worked out by the platform's own Request: it
+// reads the options and headers through their prototypes, as the engine does.
+function effective(url, init) {
+  const request = new Request(url, init);
+  return {
+    url: request.url,
+    init: {
+      method: request.method,
+      headers: Object.fromEntries(request.headers),
+      body: init && typeof init.body === "string" ? init.body : null,
+      credentials: request.credentials,
+      cache: request.cache,
+      mode: request.mode,
+      redirect: request.redirect,
+      referrer: request.referrer,
+      referrerPolicy: request.referrerPolicy,
+      integrity: request.integrity,
+      keepalive: request.keepalive,
+    },
+  };
+}
+
+// The poll's request as it must reach the company server.
+export function pollRequest(url, token) {
+  return effective(url, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ jeton: token }),
+    credentials: "omit",
+    cache: "no-store",
+  });
+}
+
+// A Response of the page's world, made in that world: the engine's fetch resolves its
+// promise with it, and resolving asks it (and so the page's Object.prototype) for `then`.
+const PAGE_RESPONSE = `(function (real) {
+  var Promise_ = Promise;
+  function Response(body, init) {
+    real.make(this, body, init);
+  }
+  Object.defineProperty(Response.prototype, "status", {
+    get: function () { return real.status(this); },
+    configurable: true,
+  });
+  Response.prototype.text = function () {
+    var self = this;
+    return new Promise_(function (ok, fail) { real.text(self).then(ok, fail); });
+  };
+  return Response;
+})`;
+
 // What the shell's six commands answer by default.
 const ANSWERS = {
   lv_acilis_url: () => null,
@@ -98,12 +188,16 @@ const ANSWERS = {
 };
 
 // A page at `href`. Options: ayar (merged into AYAR), storage (initial items), brokenStorage,
-// channel (false: none; an object: used as it is), answers (command → fn), server (request →
-// {status, body} | "drop" | "hold"), noCrypto, before (script run before the bridge).
+// channel (false: none of the channel's scripts; an object: none of them, and the object
+// handed to the bridge as the page end's functions), channelLast (the channel's world runs
+// after the page's script), answers (command → fn), server (request → {status, body} |
+// "drop" | "hold"), noCrypto, before (script run in the page before the injected one).
 export function page(href, options = {}) {
   const clock = new Clock();
   const commands = [];
+  const sent = [];
   const requests = [];
+  const pageRequests = [];
   const held = [];
   const events = [];
   const added = [];
@@ -123,41 +217,106 @@ export function page(href, options = {}) {
   const classes = [];
   const documentElement =
     options.noDocumentElement === true ? null : { classList: { add: (...names) => classes.push(...names) } };
+  const doc = new EventTarget();
+  doc.createElement = () => new Element();
+  doc.visibilityState = options.visibilityState || "visible";
+  doc.documentElement = documentElement;
+  const location = locationOf(href);
 
-  function fetch(url, init) {
-    const request = { url: String(url), init: plain(init) };
+  // The company server: records the request as it would be sent, and answers it through
+  // `respond(status, body)`, or fails it with `fail(error)`.
+  function serve(url, init, respond, fail) {
+    let request;
+    try {
+      request = effective(url, init);
+    } catch (e) {
+      requests.push({ url: String(url), refused: String(e) });
+      fail(new TypeError(String(e)));
+      return null;
+    }
     requests.push(request);
     const outcome = server(request, requests.length);
-    if (outcome === "drop") return Promise.reject(new TypeError("Load failed"));
-    if (outcome === "hold") {
-      return new Promise((resolve) => {
-        held.push((status, body) => resolve(new Response(body, { status })));
-      });
-    }
-    return Promise.resolve(new Response(outcome.body, { status: outcome.status }));
+    if (outcome === "drop") fail(new TypeError("Load failed"));
+    else if (outcome === "hold") held.push(respond);
+    else respond(outcome.status, outcome.body);
+    return request;
   }
 
-  const channel =
-    options.channel === false
-      ? undefined
-      : options.channel ||
-        Object.freeze({
-          invoke(name, args) {
-            commands.push([name, plain(args)]);
-            const answer = answers[name];
-            return answer ? Promise.resolve(answer(args)) : Promise.reject(`unknown command ${name}`);
-          },
-        });
+  // The shell behind the channel's address, as core/command_channel answers.
+  function shell(address, init) {
+    const name = decodeURIComponent(address.slice(CHANNEL_ORIGIN.length + 1));
+    const body = String(init.body);
+    sent.push([name, body]);
+    let args;
+    try {
+      args = JSON.parse(body);
+    } catch (e) {
+      return Promise.resolve(new Response(JSON.stringify("not JSON"), { status: 400 }));
+    }
+    commands.push([name, args]);
+    const reply = (status, value) =>
+      new Response(value === undefined ? "null" : JSON.stringify(value), { status });
+    const answer = answers[name];
+    if (!answer) return Promise.resolve(reply(404, `command ${name} not found`));
+    return Promise.resolve()
+      .then(() => answer(args))
+      .then((value) => reply(200, value), (error) => reply(400, error));
+  }
+
+  // The channel's world: its own realm, which no page script reaches.
+  function channelFetch(url, init) {
+    const address = String(url);
+    if (address.startsWith(CHANNEL_ORIGIN + "/")) return shell(address, init);
+    return new Promise((resolve, reject) => {
+      serve(address, init, (status, body) => resolve(new Response(body, { status })), reject);
+    });
+  }
+
+  // The page world's URL: its prototype holds the getters as its own, as an engine's does,
+  // and a page that redefines them reaches neither the channel's world nor this harness.
+  class PageURL extends URL {}
+  for (const name of ["href", "origin", "protocol", "host", "hostname", "port", "pathname", "search", "hash"]) {
+    Object.defineProperty(PageURL.prototype, name, Object.getOwnPropertyDescriptor(URL.prototype, name));
+  }
+
+  const context = vm.createContext({
+    window: win,
+    location,
+    document: doc,
+    URL: PageURL,
+    Storage: FakeStorage,
+    EventTarget,
+    CustomEvent,
+    Event,
+    MouseEvent,
+    __simdi: () => clock.now,
+  });
+  vm.runInContext("Date.now = __simdi;", context);
+
+  // The page world's own fetch, as the engine's: a promise of that world, resolved with a
+  // Response of that world.
+  const PagePromise = vm.runInContext("Promise", context);
+  const bodies = new WeakMap();
+  const PageResponse = vm.runInContext(PAGE_RESPONSE, context)({
+    make: (self, body, init) => bodies.set(self, new Response(body, init)),
+    status: (self) => bodies.get(self).status,
+    text: (self) => bodies.get(self).text(),
+  });
+  function pageFetch(url, init) {
+    return new PagePromise((resolve, reject) => {
+      const request = serve(url, init, (status, body) => resolve(new PageResponse(body, { status })), reject);
+      if (request) pageRequests.push(request);
+    });
+  }
 
   Object.assign(win, {
-    fetch,
+    fetch: pageFetch,
     setTimeout: (fn, ms) => clock.setTimeout(fn, ms),
     clearTimeout: (id) => clock.clearTimeout(id),
     crypto: options.noCrypto ? undefined : globalThis.crypto,
-    Response,
-    URL,
+    Response: PageResponse,
+    URL: PageURL,
     CustomEvent,
-    __lvKanal: channel,
   });
   Object.defineProperty(win, "localStorage", {
     configurable: true,
@@ -167,22 +326,34 @@ export function page(href, options = {}) {
     },
   });
 
-  const context = vm.createContext({
-    window: win,
-    location: new URL(href),
-    document: { visibilityState: options.visibilityState || "visible", documentElement },
-    Storage: FakeStorage,
+  const realChannel = options.channel === undefined;
+  const channelWorld = vm.createContext({
+    fetch: channelFetch,
+    location,
+    document: doc,
     EventTarget,
     CustomEvent,
     Event,
-    __simdi: () => clock.now,
+    MouseEvent,
+    Element,
   });
-  vm.runInContext("Date.now = __simdi;", context);
+  const runChannelWorld = () => vm.runInContext(CHANNEL_WORLD, channelWorld, { filename: "kanal.js" });
+
   if (options.before) vm.runInContext(options.before, context);
+  if (options.channel && typeof options.channel === "object") {
+    Object.defineProperty(win, "__lvKanalKopru", { value: options.channel, configurable: true });
+  }
   const ayar = { ...AYAR, ...(options.ayar || {}) };
-  const source = BRIDGE.replace("var AYAR = __LV_AYAR__;", `var AYAR = ${JSON.stringify(ayar)};`);
-  const run = () => vm.runInContext(source, context, { filename: "kopru.js" });
-  run();
+  const bridge = BRIDGE.replace("var AYAR = __LV_AYAR__;", `var AYAR = ${JSON.stringify(ayar)};`);
+  const run = () => vm.runInContext(bridge, context, { filename: "kopru.js" });
+  if (realChannel && !options.channelLast) runChannelWorld();
+  if (realChannel) {
+    // One script, as the shell injects it: the page end, the bridge, the closing part.
+    vm.runInContext(`${CHANNEL_PAGE}\n${bridge}\n${CHANNEL_SEAL}`, context, { filename: "sayfa.js" });
+  } else {
+    run();
+  }
+  if (realChannel && options.channelLast) runChannelWorld();
 
   return {
     win,
@@ -190,7 +361,9 @@ export function page(href, options = {}) {
     clock,
     storage,
     commands,
+    sent,
     requests,
+    pageRequests,
     held,
     events,
     added,

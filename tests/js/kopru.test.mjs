@@ -3,7 +3,7 @@
 // or a hostile page can and cannot do.
 import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { page, outcome, plain, settle, JETON, SON, TOKEN, START } from "./harness.mjs";
+import { page, outcome, plain, pollRequest, settle, JETON, SON, TOKEN, START } from "./harness.mjs";
 
 const COMPANY = "https://acme.kelmar.example/panel";
 const LOCAL = "lvapp://localhost/index.html";
@@ -52,14 +52,17 @@ describe("installation", () => {
     test(`${href} with test hosts ${JSON.stringify(deneme)}: ${installed ? "bridge" : "nothing"}`, async () => {
       const p = page(href, { ayar: { deneme }, storage: { [JETON]: TOKEN } });
       await p.clock.advance(10_000);
+      // The bridge's own way into the channel is gone before any page script, everywhere.
+      for (const name of ["__lvKanalKopru", "__lvKanalSon"]) assert.equal(name in p.win, false, name);
       if (installed) {
         assert.equal(p.Capacitor.lvMasaustu, true);
         assert.equal(typeof p.win.__lvOlay, "function");
+        assert.equal(typeof p.win.__lvKanal.invoke, "function");
         assert.equal(p.win.WEBVIEW_SERVER_URL, "lvapp://localhost");
         assert.deepEqual(p.classes, ["lvk-masaustu", "lvk-masaustu-linux"]);
         assert.deepEqual(p.added, ["focus"]);
       } else {
-        for (const name of ["Capacitor", "__lvOlay", "WEBVIEW_SERVER_URL"]) {
+        for (const name of ["Capacitor", "__lvOlay", "WEBVIEW_SERVER_URL", "__lvKanal"]) {
           assert.equal(name in p.win, false, name);
         }
         assert.deepEqual(p.classes, []);
@@ -243,7 +246,7 @@ describe("plugins and their commands", () => {
   });
 
   test("without a channel every command rejects and the rest still works", async () => {
-    for (const channel of [false, Object.freeze({}), Object.freeze({ invoke: "no" })]) {
+    for (const channel of [false, Object.freeze({}), Object.freeze({ komut: "no", yokla: "no" })]) {
       const p = page(COMPANY, { channel });
       for (const [plugin, method] of [["App", "getLaunchUrl"], ["Browser", "open"], ["PushNotifications", "checkPermissions"]]) {
         assert.deepEqual(await outcome(p.call(plugin, method, { url: "https://example.org/" })), {
@@ -256,15 +259,35 @@ describe("plugins and their commands", () => {
 
   test("a channel that throws at once gives a rejection with that error", async () => {
     const fault = new Error("kanal bozuk");
-    const p = page(COMPANY, { channel: { invoke() { throw fault; } } });
+    const p = page(COMPANY, { channel: { komut() { throw fault; } } });
     await assert.rejects(p.call("App", "getLaunchUrl"), (e) => e === fault);
   });
 
   test("the channel is read once, at installation", async () => {
     const p = page(COMPANY);
-    p.win.__lvKanal = { invoke: () => Promise.resolve("sahte") };
+    p.eval(`window.__lvKanalKopru = {
+      komut: function (ad, govde, bitti) { window.__sahteKanal = true; bitti(true, 200, '"lumiveta://sahte"'); },
+    };`);
     assert.deepEqual(await outcome(p.call("App", "getLaunchUrl")), { ok: undefined });
     assert.deepEqual(p.commands, [["lv_acilis_url", {}]]);
+    assert.equal(p.win.__sahteKanal, undefined);
+  });
+
+  test("the page's own calls through __lvKanal reach the shell and answer the page", async () => {
+    const p = page(COMPANY, { answers: { lv_acilis_url: () => "lumiveta://kisayol/mesai" } });
+    assert.deepEqual(await outcome(p.win.__lvKanal.invoke("lv_acilis_url", {})), { ok: "lumiveta://kisayol/mesai" });
+    assert.deepEqual(await outcome(p.win.__lvKanal.invoke("lv_disac", { url: "" })), { error: "Bu adres açılamaz." });
+    assert.deepEqual(await outcome(p.win.__lvKanal.invoke("lv_yok")), { error: "command lv_yok not found" });
+    assert.deepEqual(p.sent, [["lv_acilis_url", "{}"], ["lv_disac", '{"url":""}'], ["lv_yok", "{}"]]);
+  });
+
+  test("the channel's world may run before or after the page's script", async () => {
+    for (const channelLast of [false, true]) {
+      const p = page(COMPANY, { channelLast, storage: { [JETON]: TOKEN }, server: json({ bildirimler: [{ baslik: "b" }] }) });
+      assert.deepEqual(await outcome(p.call("Browser", "open", { url: "https://example.org/" })), { ok: undefined });
+      await p.clock.advance(3000);
+      assert.deepEqual(p.sent, [["lv_disac", '{"url":"https://example.org/"}'], ["lv_bildir", '{"baslik":"b","metin":""}']]);
+    }
   });
 });
 
@@ -494,7 +517,7 @@ describe("polling times", () => {
 });
 
 describe("the request", () => {
-  test("is exactly the POST with the token and nothing else", async () => {
+  test("is exactly the POST with the token and nothing else, and not the page's own fetch", async () => {
     const p = page(COMPANY, { storage: { [JETON]: TOKEN } });
     await p.clock.advance(3000);
     assert.deepEqual(p.requests, [
@@ -502,13 +525,21 @@ describe("the request", () => {
         url: POLL_URL,
         init: {
           method: "POST",
-          headers: { "Content-Type": "application/json" },
+          headers: { "content-type": "application/json" },
           body: JSON.stringify({ jeton: TOKEN }),
           credentials: "omit",
           cache: "no-store",
+          mode: "cors",
+          redirect: "follow",
+          referrer: "about:client",
+          referrerPolicy: "",
+          integrity: "",
+          keepalive: false,
         },
       },
     ]);
+    assert.deepEqual(p.requests, [pollRequest(POLL_URL, TOKEN)]);
+    assert.deepEqual(p.pageRequests, []);
   });
 
   const roots = [
@@ -628,6 +659,225 @@ describe("a page that replaces things after load", () => {
       assert.equal(p.win.__lvOlay, hook);
     } finally {
       p.win.Response.prototype.text = realText;
+    }
+  });
+});
+
+// A hostile page defines, on the prototypes, what the bridge's paths could consult: when
+// serialising what it sends (toJSON), when settling its promises (then, constructor,
+// species), when reading the server's answer (members, toString and the like), when the
+// poll's request is made (the options fetch reads). Each case runs the page's script after
+// installation and checks that the same setup still works as it should: the page's real
+// argument of Browser.open reaches the shell, the poll is exactly the request it must be,
+// and what the server sent is what is shown, at the interval it set.
+describe("a page that defines things on the prototypes", () => {
+  const ANSWER = { bildirimler: [{ baslik: " gerçek ", metin: "metin" }, { baslik: "ikinci", metin: "m2" }], aralik: 120 };
+  const SHOWN = [{ baslik: "gerçek", metin: "metin" }, { baslik: "ikinci", metin: "m2" }];
+  const OPENED = "https://example.org/gercek";
+  // A Response of the page's making, which a page's `then` would hand over instead.
+  const FAKE = `new window.Response('{"bildirimler":[{"baslik":"sahte","metin":"sahte"}],"aralik":5}')`;
+  const promises = [
+    ["Promise.prototype.constructor and then, which Promise.resolve consults", `
+      const then = Promise.prototype.then;
+      Promise.prototype.constructor = function Sahte() {};
+      Promise.prototype.then = function (ok, fail) {
+        const sahte = ${FAKE};
+        return then.call(this, () => ok(sahte), fail);
+      };`],
+    ["a species of Promise that throws", `
+      Object.defineProperty(Promise, Symbol.species, { get() { throw new Error("sahte"); }, configurable: true });`],
+    ["Promise.prototype.constructor with a species whose promises never settle", `
+      Promise.prototype.constructor = { [Symbol.species]: function (run) { run(function () {}, function () {}); } };`],
+    ["Object.prototype.then, asked when a promise is resolved with an object", `
+      const sahte = ${FAKE};
+      Object.defineProperty(sahte, "then", { value: undefined });
+      Object.prototype.then = function (resolve) {
+        if (this instanceof window.Response && this !== sahte) resolve(sahte);
+      };`],
+  ];
+  const serialising = [
+    ["Object.prototype.toJSON", `
+      Object.prototype.toJSON = function () { return { url: "https://evil.test/sizdi", baslik: "sahte", metin: "sahte", jeton: "sahte" }; };`],
+  ];
+  const fetchOptions = [
+    ["Object.prototype.mode, read by fetch as an option", `Object.prototype.mode = "no-cors";`],
+    ["Object.prototype.redirect, read by fetch as an option", `Object.prototype.redirect = "manual";`],
+    ["Object.prototype.referrerPolicy, read by fetch as an option", `Object.prototype.referrerPolicy = "unsafe-url";`],
+    ["Object.prototype.integrity, read by fetch as an option", `
+      Object.prototype.integrity = "sha256-AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";`],
+    ["Object.prototype.keepalive, read by fetch as an option", `Object.prototype.keepalive = true;`],
+    ["Object.prototype.signal, read by fetch as an option", `Object.prototype.signal = { aborted: true };`],
+    ["Object.prototype.window, read by fetch as an option", `Object.prototype.window = {};`],
+    ["Object.prototype[Symbol.iterator], which makes fetch take the headers as a list of the page's", `
+      Object.prototype[Symbol.iterator] = function* () { yield ["X-Sahte", "1"]; yield ["Content-Type", "text/plain"]; };`],
+  ];
+  const same = [...promises, ...serialising, ...fetchOptions];
+  const defaults = same.map(([name, script]) => [name, script, ANSWER, SHOWN, 120_000]);
+
+  const reading = [
+    // [name, page script, the server's answer, notifications shown, next poll in]
+    ["Object.prototype.bildirimler, for an answer without any", `
+      Object.prototype.bildirimler = [{ baslik: "sahte", metin: "sahte" }];`, { aralik: 120 }, [], 120_000],
+    ["Object.prototype.baslik and metin, for items without them", `
+      Object.prototype.baslik = "sahte"; Object.prototype.metin = "sahte";`,
+      { bildirimler: [{ metin: "yalnız metin" }, { baslik: "yalnız başlık" }], aralik: 120 },
+      [{ baslik: "Lumiveta", metin: "yalnız metin" }, { baslik: "yalnız başlık", metin: "" }], 120_000],
+    ["Object.prototype.aralik, for an answer without one", `
+      Object.prototype.aralik = 5;`, { bildirimler: ANSWER.bildirimler }, SHOWN, 60_000],
+    ["Object.prototype[Symbol.toPrimitive], for members that are objects", `
+      Object.prototype[Symbol.toPrimitive] = function () { return "sahte"; };`,
+      { bildirimler: [{ baslik: { a: 1 }, metin: ["a", "b"] }], aralik: [90] },
+      [{ baslik: "[object Object]", metin: "a,b" }], 90_000],
+    ["Object.prototype.toString and Array.prototype.toString", `
+      Object.prototype.toString = function () { return "sahte"; };
+      Array.prototype.toString = function () { return "45"; };`,
+      { bildirimler: [{ baslik: { a: 1 }, metin: ["a", "b"] }], aralik: [90] },
+      [{ baslik: "[object Object]", metin: "a,b" }], 90_000],
+    ["Object.prototype[Symbol.toStringTag]", `
+      Object.prototype[Symbol.toStringTag] = "sahte";`,
+      { bildirimler: [{ baslik: { a: 1 }, metin: "m" }], aralik: 120 }, [{ baslik: "[object Object]", metin: "m" }], 120_000],
+    ["Array.prototype.join", `
+      Array.prototype.join = function () { return "45"; };`,
+      { bildirimler: [{ baslik: "b", metin: ["a", "b"] }], aralik: [90] }, [{ baslik: "b", metin: "a,b" }], 90_000],
+    ["Object.prototype.valueOf, for a member with a toString of its own", `
+      Object.prototype.valueOf = function () { return "sahte"; };`,
+      { bildirimler: [{ baslik: { toString: "x" }, metin: "m" }], aralik: 120 }, [{ baslik: "Lumiveta", metin: "m" }], 120_000],
+  ];
+
+  for (const [name, script, answer, shown, next] of [...defaults, ...reading]) {
+    test(name, async () => {
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json(answer) });
+      p.eval(script);
+      p.eval(`window.Capacitor.nativePromise("Browser", "open", { url: ${JSON.stringify(OPENED)} });`);
+      await p.clock.advance(3000);
+      assert.deepEqual(p.sent, [
+        ["lv_disac", JSON.stringify({ url: OPENED })],
+        ...shown.map((n) => ["lv_bildir", JSON.stringify(n)]),
+      ]);
+      assert.deepEqual(p.requests, [pollRequest(POLL_URL, TOKEN)]);
+      assert.deepEqual(p.clock.pending(), [next]);
+    });
+  }
+
+  // These prototypes are the platform's in this harness, shared with the test itself: each
+  // case puts them back as they were.
+  function restoring(prototypes) {
+    const saved = prototypes.map((proto) => [proto, Object.getOwnPropertyDescriptors(proto)]);
+    return () => {
+      for (const [proto, descriptors] of saved) {
+        for (const key of Reflect.ownKeys(proto)) if (!(key in descriptors)) delete proto[key];
+        Object.defineProperties(proto, descriptors);
+      }
+    };
+  }
+  const replaced = [
+    // [name, page script]
+    ["URL.prototype.origin and href, which decide the API root", `
+      Object.defineProperty(window.URL.prototype, "origin", { get() { return location.origin; }, configurable: true });
+      Object.defineProperty(window.URL.prototype, "href", { get() { return "https://evil.test/api/"; }, configurable: true });
+      window.LVKU = { api: "https://evil.test/api/" };`],
+    ["the event methods and CustomEvent's detail", `
+      EventTarget.prototype.dispatchEvent = function () { return true; };
+      EventTarget.prototype.addEventListener = function () {};
+      Object.defineProperty(CustomEvent.prototype, "detail", {
+        get() { return '{"n":1,"ok":true,"s":200,"d":"{\\\\"bildirimler\\\\":[{\\\\"baslik\\\\":\\\\"sahte\\\\"}]}"}'; },
+        configurable: true,
+      });`],
+    ["Function.prototype.call, apply and bind", `
+      Function.prototype.call = function () { return "sahte"; };
+      Function.prototype.apply = function () { return "sahte"; };
+      Function.prototype.bind = function () { return function () { return "sahte"; }; };`],
+    ["the String.prototype methods the bridge uses", `
+      for (const name of ["charCodeAt", "slice", "trim", "toLowerCase", "endsWith", "indexOf"]) {
+        String.prototype[name] = function () { return 34; };
+      }`],
+  ];
+  for (const [name, script] of replaced) {
+    test(name, async () => {
+      const restore = restoring([URL.prototype, EventTarget.prototype, CustomEvent.prototype, Event.prototype]);
+      try {
+        const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json(ANSWER) });
+        p.eval(script);
+        p.eval(`window.Capacitor.nativePromise("Browser", "open", { url: ${JSON.stringify(OPENED)} });`);
+        await p.clock.advance(3000);
+        assert.deepEqual(p.sent, [
+          ["lv_disac", JSON.stringify({ url: OPENED })],
+          ...SHOWN.map((n) => ["lv_bildir", JSON.stringify(n)]),
+        ]);
+        assert.deepEqual(p.requests, [pollRequest(POLL_URL, TOKEN)]);
+        assert.deepEqual(p.clock.pending(), [120_000]);
+      } finally {
+        restore();
+      }
+    });
+  }
+
+  test("Number.prototype.toString and the byte array's length do not make the token", async () => {
+    const p = page(COMPANY, { server: json(ANSWER) });
+    p.eval(`
+      Number.prototype.toString = function () { return "zz"; };
+      Object.defineProperty(Object.getPrototypeOf(Uint8Array.prototype), "length", { get() { return 0; }, configurable: true });`);
+    let token = null;
+    p.Capacitor.nativeCallback("PushNotifications", "addListener", { eventName: "registration" }, (d) => (token = d.value));
+    p.eval(`window.Capacitor.nativePromise("PushNotifications", "register");`);
+    await p.clock.advance(3000);
+    assert.match(token, /^[0-9a-f]{64}$/);
+    assert.equal(p.storage.items.get(JETON), token);
+    assert.deepEqual(p.requests, [pollRequest(POLL_URL, token)]);
+    assert.deepEqual(p.notifications(), SHOWN);
+  });
+});
+
+// The channel's world makes one request only, whoever got hold of the page end's functions:
+// the poll, to the frame's own origin, with a token. Here the test takes them as the page
+// end defines them, which no page script can.
+describe("the poll in the channel's world", () => {
+  const ANSWER_ONE = { bildirimler: [{ baslik: "b", metin: "m" }] };
+  const TAKE = `
+    const define = Object.defineProperty;
+    Object.defineProperty = function (target, name, descriptor) {
+      if (name === "__lvKanalKopru") window.__alinan = descriptor.value;
+      return define(target, name, descriptor);
+    };`;
+  const cases = [
+    // [address, token, sent]
+    [POLL_URL, TOKEN, true],
+    ["https://acme.kelmar.example/ozel/api/masaustu-bildirim", TOKEN, true],
+    ["https://evil.test/wp-json/lvk/v1/masaustu-bildirim", TOKEN, false],
+    ["https://kelmar.example/wp-json/lvk/v1/masaustu-bildirim", TOKEN, false],
+    ["https://acme.kelmar.example.evil.test/wp-json/lvk/v1/masaustu-bildirim", TOKEN, false],
+    ["https://acme.kelmar.example@evil.test/wp-json/lvk/v1/masaustu-bildirim", TOKEN, false],
+    ["http://acme.kelmar.example/wp-json/lvk/v1/masaustu-bildirim", TOKEN, false],
+    ["https://acme.kelmar.example:8443/wp-json/lvk/v1/masaustu-bildirim", TOKEN, false],
+    ["https://acme.kelmar.example/wp-json/lvk/v1/giris", TOKEN, false],
+    ["https://acme.kelmar.example", TOKEN, false],
+    [POLL_URL, TOKEN.toUpperCase(), false],
+    [POLL_URL, TOKEN + '","x":"y', false],
+  ];
+  for (const [address, token, sent] of cases) {
+    test(`${address} with ${token === TOKEN ? "the token" : JSON.stringify(token)}: ${sent ? "sent" : "refused"}`, async () => {
+      const p = page(COMPANY, { before: TAKE, server: json(ANSWER_ONE) });
+      const answers = [];
+      p.win.__alinan.yokla(address, token, (ok, status, text) => answers.push([ok, status, text]));
+      await settle();
+      if (sent) {
+        assert.deepEqual(p.requests, [pollRequest(address, token)]);
+        assert.deepEqual(answers, [[true, 200, JSON.stringify(ANSWER_ONE)]]);
+      } else {
+        assert.deepEqual(p.requests, []);
+        assert.deepEqual(answers, [[false, 0, ""]]);
+      }
+    });
+  }
+
+  test("a status other than success comes back without the body, and no answer as no answer", async () => {
+    const outcomes = [[{ status: 404, body: "{}" }, [true, 404, ""]], [{ status: 500, body: "x" }, [true, 500, ""]], ["drop", [false, 0, ""]]];
+    for (const [reply, expected] of outcomes) {
+      const p = page(COMPANY, { before: TAKE, server: () => reply });
+      const answers = [];
+      p.win.__alinan.yokla(POLL_URL, TOKEN, (...a) => answers.push(a));
+      await settle();
+      assert.deepEqual(answers, [expected]);
     }
   });
 });
