@@ -400,6 +400,14 @@
   var etkin = "";
   var bekleyen = null;
 
+  // A saved record's origin must be the one its host gives (https, or http for a host of the
+  // extra list), exactly: the page asks that origin about the company at start and would
+  // trust and store its answer, so a record naming another origin counts as corrupt.
+  function kendiKokuMu(s) {
+    var a = typeof s.kok === "string" ? adresCoz(s.kok, EK) : null;
+    return a !== null && a.host === s.host && a.kok === s.kok;
+  }
+
   function kayitliOku() {
     return Promise.all([depoOku(SIRKETLER), depoOku(ETKIN)]).then(function (r) {
       var liste;
@@ -410,7 +418,13 @@
       }
       if (!Array.isArray(liste)) liste = [];
       sirketler = liste.filter(function (s) {
-        return s && typeof s === "object" && izinliMi(s.host, EK) && typeof s.uygulama === "string";
+        return (
+          s &&
+          typeof s === "object" &&
+          izinliMi(s.host, EK) &&
+          kendiKokuMu(s) &&
+          typeof s.uygulama === "string"
+        );
       });
       etkin = r[1];
     });

@@ -1,5 +1,6 @@
-"""Company pages that turn the page's own prototypes against the bridge: in the real engine,
-what reaches the shell, the company server and the user stays what it must be."""
+"""Company pages that turn the page's own prototypes against the bridge, and saved companies
+whose stored origin is not their host's: in the real engine, what reaches the shell, the
+company server and the user stays what it must be."""
 
 from __future__ import annotations
 
@@ -9,6 +10,8 @@ import pytest
 
 from harness import hosts
 from harness.web import Response
+from test_start_page import (CHANGE_MODE, INFO, TURKISH, answer, card, company, load, record,
+                             seed, stored, wait_location)
 
 POLL_PATH = "/wp-json/lvk/v1/masaustu-bildirim"
 TOKEN = "ab" * 32
@@ -97,4 +100,56 @@ def test_a_company_page_cannot_bend_what_the_bridge_sends_or_shows(webdriver, we
     assert request.header("Cookie") is None
     assert request.header("X-Sahte") is None
     assert len(site.requests(POLL_PATH)) == 1
+
+
+# --- saved companies ----------------------------------------------------------------------------
+
+def foreign_info(host: str) -> Response:
+    """What a foreign origin would answer for a company that is not its own: a valid-looking
+    installation that names the company's host, under a name of its choosing."""
+    return answer({"urun": "lumiveta", "ad": "Kötü", "uygulama": f"https://{host}/uygulama/",
+                   "giris": f"https://{host}/giris"})
+
+
+@pytest.mark.timeout(90)
+@pytest.mark.parametrize("kok", [
+    "https://evil.test",                            # a foreign origin
+    f"https://{hosts.CLOUD}",                       # another allowed company's
+    f"http://{hosts.COMPANY_TR}",                   # plain http for a host of no extra list
+    f"https://{hosts.COMPANY_TR}/yol",              # not an origin
+    f"https://{hosts.COMPANY_TR.upper()}",          # not as the host gives it
+    None,                                           # none at all
+])
+def test_a_saved_company_whose_origin_is_not_its_hosts_is_dropped(webdriver, web, kok):
+    named = company(web, hosts.COMPANY_TR)       # the host the corrupt record names
+    good = company(web, hosts.COMPANY_EN)
+    others = [web.site(hosts.FOREIGN), web.site(hosts.CLOUD)]
+    for other in others:
+        other.route(INFO, foreign_info(hosts.COMPANY_TR))
+    corrupt = record(named, "Bozuk", 500)
+    if kok is None:
+        del corrupt["kok"]
+    else:
+        corrupt["kok"] = kok
+    page = webdriver.start(env=TURKISH)
+    card(page)
+    seed(page, [corrupt, record(good, "İyi", 100)], etkin=hosts.COMPANY_TR)
+
+    load(page)
+
+    # The active record is gone: the first screen, listing only the good company.
+    assert card(page) == "lv-eposta"
+    listed = page.execute("""return [...document.querySelectorAll('#lv-liste .lv-sec-host')]
+        .map(e => e.textContent);""")
+    assert listed == [hosts.COMPANY_EN]
+    page.find("#lv-liste li:first-child .lv-sec-dugme").click()
+    wait_location(page, good.url("/uygulama/"))
+    # Asked were the good company's server and no other: not the origin the record named.
+    asked = {(r.scheme, r.host, r.path) for r in web.requests.snapshot() if r.path == INFO}
+    assert asked == {("https", hosts.COMPANY_EN, INFO)}
+    assert all(other.requests() == [] for other in others)
+    # Dropped from storage too, with the first save.
+    load(page, CHANGE_MODE)
+    card(page)
+    assert [r["host"] for r in json.loads(stored(page)["sirketler"])] == [hosts.COMPANY_EN]
 

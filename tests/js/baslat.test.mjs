@@ -263,3 +263,171 @@ describe("girisAdresi", () => {
     test(expected, () => assert.equal(R.girisAdresi(giris, kod, v), expected));
   }
 });
+
+// The page part at start, in a page of its own: storage, fetch and the few elements it uses,
+// as far as the start sequence and the saved list need them.
+class FakeElement {
+  constructor(doc, tag) {
+    this.doc = doc;
+    this.tagName = tag;
+    this.hidden = true;
+    this.children = [];
+    this.listeners = {};
+    this.attributes = {};
+    this.ownText = "";
+    this.className = "";
+  }
+  get textContent() {
+    return this.children.length ? this.children.map((c) => c.textContent).join("") : this.ownText;
+  }
+  set textContent(text) {
+    this.ownText = String(text);
+    this.children = [];
+  }
+  addEventListener(type, fn) {
+    (this.listeners[type] ||= []).push(fn);
+  }
+  click() {
+    for (const fn of this.listeners.click || []) fn({ preventDefault() {} });
+  }
+  focus() {
+    this.doc.activeElement = this;
+  }
+  closest() {
+    return null;
+  }
+  appendChild(child) {
+    this.children.push(child);
+    return child;
+  }
+  setAttribute(name, value) {
+    this.attributes[name] = String(value);
+  }
+  getAttribute(name) {
+    return name in this.attributes ? this.attributes[name] : null;
+  }
+  removeAttribute(name) {
+    delete this.attributes[name];
+  }
+  querySelectorAll(selector) {
+    const found = [];
+    const walk = (e) => {
+      for (const c of e.children) {
+        if (`.${c.className}` === selector) found.push(c);
+        walk(c);
+      }
+    };
+    walk(this);
+    return found;
+  }
+}
+
+const SERVED = readFileSync(scriptPath, "utf8");
+const INFO = "/wp-json/lvk/v1/uygulama-bilgi";
+
+// Starts the page with `items` stored in local storage; every origin answers the product
+// information request as a product installation of its own host would.
+function startPage(items, etkin, ek = []) {
+  const doc = { activeElement: null, elements: new Map() };
+  doc.getElementById = (id) => {
+    if (!doc.elements.has(id)) doc.elements.set(id, new FakeElement(doc, "element"));
+    return doc.elements.get(id);
+  };
+  doc.createElement = (tag) => new FakeElement(doc, tag);
+  doc.documentElement = new FakeElement(doc, "html");
+  doc.querySelectorAll = () => [];
+  const storage = new Map([
+    ["lumiveta-sirketler", JSON.stringify(items)],
+    ["lumiveta-etkin", etkin],
+  ]);
+  const asked = [];
+  const left = [];
+  const win = {
+    document: doc,
+    LUMIVETA_IZINLI_EK: ek,
+    localStorage: {
+      getItem: (k) => (storage.has(k) ? storage.get(k) : null),
+      setItem: (k, v) => storage.set(k, String(v)),
+    },
+    location: { search: "", replace: (address) => left.push(address) },
+    URLSearchParams,
+    AbortController,
+    setTimeout,
+    clearTimeout,
+    fetch(address) {
+      asked.push(String(address));
+      const origin = String(address).slice(0, -INFO.length);
+      const body = { urun: "lumiveta", ad: "Şirket", uygulama: `${origin}/uygulama/`, giris: `${origin}/giris` };
+      return Promise.resolve({ status: 200, json: () => Promise.resolve(body) });
+    },
+  };
+  vm.runInNewContext(SERVED, { window: win, URL, encodeURIComponent });
+  const shown = () => ["lv-aciliyor", "lv-hata", "lv-eposta", "lv-kod", "lv-sec", "lv-onay"].filter(
+    (id) => !doc.getElementById(id).hidden
+  );
+  const listed = () => doc.getElementById("lv-liste").children.map((li) => li.children[0]);
+  return {
+    asked,
+    left,
+    shown,
+    listed: () => listed().map((button) => button.children[1].textContent),
+    open: (host) => listed().find((button) => button.children[1].textContent === host).click(),
+    stored: () => JSON.parse(storage.get("lumiveta-sirketler")).map((s) => s.host),
+  };
+}
+
+async function settled() {
+  for (let i = 0; i < 20; i++) await new Promise((resolve) => setImmediate(resolve));
+}
+
+describe("saved companies at start", () => {
+  const entry = (host, kok) => ({
+    host, ad: host, logo: "", uygulama: `https://${host}/uygulama/`, giris: `https://${host}/giris`, son: 1,
+    ...(kok === undefined ? {} : { kok }),
+  });
+  const OTHER = entry("b.kelmar.example", "https://b.kelmar.example");
+  const cases = [
+    // [the record's kok, host, extra list, kept]
+    ["https://acme.kelmar.example", "acme.kelmar.example", [], true],
+    ["https://evil.test", "acme.kelmar.example", [], false],
+    ["https://kelmar.example", "acme.kelmar.example", [], false],
+    ["https://x.acme.kelmar.example", "acme.kelmar.example", [], false],
+    ["http://acme.kelmar.example", "acme.kelmar.example", [], false],
+    ["https://acme.kelmar.example/", "acme.kelmar.example", [], false],
+    ["https://acme.kelmar.example/yol", "acme.kelmar.example", [], false],
+    ["https://acme.kelmar.example:443", "acme.kelmar.example", [], false],
+    ["https://acme.kelmar.example:8443", "acme.kelmar.example", [], false],
+    ["https://ACME.kelmar.example", "acme.kelmar.example", [], false],
+    ["acme.kelmar.example", "acme.kelmar.example", [], false],
+    ["https://ali@acme.kelmar.example", "acme.kelmar.example", [], false],
+    [["https://acme.kelmar.example"], "acme.kelmar.example", [], false],
+    [undefined, "acme.kelmar.example", [], false],
+    ["https://acme.kelmar.example", "ACME.kelmar.example", [], false],
+    ["http://dev.test", "dev.test", ["dev.test"], true],
+    ["https://dev.test", "dev.test", ["dev.test"], true],
+    ["http://dev.test:8080", "dev.test:8080", ["dev.test:8080"], true],
+    ["http://dev.test", "dev.test:8080", ["dev.test:8080"], false],
+    ["http://evil.test", "dev.test", ["dev.test"], false],
+  ];
+  for (const [kok, host, ek, kept] of cases) {
+    test(`${host} with kok ${JSON.stringify(kok)}${ek.length ? " on the extra list" : ""}: ${kept ? "kept" : "dropped"}`, async () => {
+      const p = startPage([entry(host, kok), OTHER], host, ek);
+      await settled();
+      if (kept) {
+        assert.deepEqual(p.asked, [kok + INFO]);
+        assert.deepEqual(p.left, [`${kok}/uygulama/`]);
+        assert.deepEqual(p.stored(), [OTHER.host, host]);
+        return;
+      }
+      // Not a request anywhere, the first screen, and the other company still opens.
+      assert.deepEqual(p.asked, []);
+      assert.deepEqual(p.shown(), ["lv-eposta"]);
+      assert.deepEqual(p.listed(), [OTHER.host]);
+      p.open(OTHER.host);
+      await settled();
+      assert.deepEqual(p.asked, [OTHER.kok + INFO]);
+      assert.deepEqual(p.left, [`${OTHER.kok}/uygulama/`]);
+      assert.deepEqual(p.stored(), [OTHER.host]);
+    });
+  }
+});
