@@ -28,6 +28,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "bench" / "lib"))
 
 from gi.repository import GLib  # noqa: E402
 
@@ -41,6 +42,7 @@ from harness.tls import CertificateAuthority  # noqa: E402
 from harness.tray import TrayWatcher  # noqa: E402
 from harness.web import FakeWeb, Response  # noqa: E402
 from harness import x11  # noqa: E402
+from process_memory import memory  # noqa: E402
 
 SETTLE_AFTER_LOAD = 3.0  # seconds from the load event to the memory reading
 SAMPLE_SECONDS = 0.25  # how often wake-ups are read in the background
@@ -54,8 +56,6 @@ if (window.Capacitor) window.Capacitor.nativePromise('PushNotifications', 'regis
 </script>"""
 COMPANY_HOSTS = (hosts.COMPANY, hosts.COMPANY_TR, hosts.COMPANY_EN, hosts.CLOUD, hosts.COMPANY_APEX,
                  hosts.CENTRAL, hosts.CENTRAL_APEX)
-# Engine processes, by the (truncated) name the kernel keeps for them.
-WEB, NETWORK = "WebKitWebProces", "WebKitNetworkPr"
 
 
 @dataclass
@@ -86,66 +86,6 @@ class Results:
 
 
 # --- /proc readings -------------------------------------------------------------------
-
-def _children() -> dict[int, list[int]]:
-    tree: dict[int, list[int]] = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                stat = Path(f"/proc/{entry}/stat").read_text()
-            except OSError:
-                continue
-            parent = int(stat.rsplit(")", 1)[1].split()[1])
-            tree.setdefault(parent, []).append(int(entry))
-    return tree
-
-
-def _comm(pid: int) -> str:
-    try:
-        return Path(f"/proc/{pid}/comm").read_text().strip()
-    except OSError:
-        return ""
-
-
-def engine_processes(ui: int) -> dict[str, list[int]]:
-    """The UI process and the web and network processes started below it (through the
-    sandbox's bwrap when it is on)."""
-    tree, found, todo = _children(), {"ui": [ui], "web": [], "network": []}, [ui]
-    while todo:
-        for child in tree.get(todo.pop(), []):
-            todo.append(child)
-            name = _comm(child)
-            if name == WEB:
-                found["web"].append(child)
-            elif name == NETWORK:
-                found["network"].append(child)
-    return found
-
-
-def rollup_mb(pid: int) -> dict[str, float]:
-    """PSS, and the pages of this process alone (USS), which other processes mapping the
-    same libraries do not change."""
-    kb: dict[str, int] = {}
-    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-        name, _, rest = line.partition(":")
-        if rest.strip().endswith("kB"):
-            kb[name] = int(rest.split()[0])
-    return {"pss": kb.get("Pss", 0) / 1024,
-            "uss": (kb.get("Private_Clean", 0) + kb.get("Private_Dirty", 0)) / 1024}
-
-
-def memory(ui: int) -> dict[str, float]:
-    """PSS of the UI, web and network processes and their total; the USS of each and
-    their total."""
-    parts: dict[str, float] = {"uss": 0.0}
-    for kind, pids in engine_processes(ui).items():
-        readings = [rollup_mb(p) for p in pids]
-        parts[kind] = sum(r["pss"] for r in readings)
-        parts[f"{kind}_uss"] = sum(r["uss"] for r in readings)
-        parts["uss"] += parts[f"{kind}_uss"]
-    parts["total"] = parts["ui"] + parts["web"] + parts["network"]
-    return parts
-
 
 def context_switches(pid: int) -> dict[int, int]:
     """Voluntary context switches so far of each thread of a process, by thread id: one
