@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_bildir(input, parsed.is_discarded() ? Json() : parsed, answer, desktop);
     }
     if (name == "lv_disac" && !answer && !desktop.opened.empty()) {
-        require(desktop.opener_error && answer.error() == *desktop.opener_error,
+        require(!desktop.opener_error.empty() && answer.error() == desktop.opener_error,
                 "a failed opening answers the opener's own error", input, answer.error());
     }
     if (answer) {

@@ -6,6 +6,7 @@
 #include "core/result.hpp"
 #include "core/start_at_login.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ class Desktop {
     // Navigates in a way the page shown cannot stop: that page is ended first, whatever
     // its script does.
     virtual void replace_main_window_page(std::string_view address) = 0;
+    virtual bool main_window_shown() = 0;
+    // Calls retry_page (page_recovery.hpp) after `pause`, in place of any earlier call
+    // still waiting.
+    virtual void schedule_retry(std::chrono::minutes pause) = 0;
     // Runs a script in the page the window shows; nobody waits for it.
     virtual void evaluate_in_main_window(std::string_view script) = 0;
 
@@ -64,6 +69,9 @@ class Desktop {
     // Whether a tray on the desktop shows the icon (a StatusNotifier host is present); while
     // none does, the launcher's actions are the way back and out.
     virtual bool tray_shown() { return true; }
+
+    // One line about something the program did by itself (the standard error stream).
+    virtual void report(std::string_view line) = 0;
 
     // Ends the event loop with exit code 0, keeping what the user arranged.
     virtual void end_event_loop() = 0;

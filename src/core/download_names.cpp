@@ -64,8 +64,19 @@ std::string numbered_name(std::string_view name, int n) {
         return std::string(name);
     }
     const NameParts parts = split_name(name);
-    const std::string numbering = n <= 1 ? std::string() : " (" + std::to_string(n) + ")";
-    std::string dot_extension = parts.extension ? "." + std::string(*parts.extension) : "";
+    // Built in steps: " (" + string makes GCC 12 at -O3 report a bogus -Wrestrict (remove
+    // with a compiler that no longer does).
+    std::string numbering;
+    if (n > 1) {
+        numbering = " (";
+        numbering += std::to_string(n);
+        numbering += ')';
+    }
+    std::string dot_extension;
+    if (parts.extension) {
+        dot_extension = '.';
+        dot_extension += *parts.extension;
+    }
     // A very long extension gives way too, so that the stem keeps at least half the room.
     const std::size_t room = max_file_name_bytes - numbering.size();
     if (dot_extension.size() > room / 2) {

@@ -47,6 +47,14 @@ struct PrivateDownload {
     std::string clean_name;           // the name before numbering, for a next free form
 };
 
+// The page being brought back after its process ended or hung, or its load failed.
+struct PageRecovery {
+    std::string address;
+    std::vector<std::chrono::steady_clock::time_point> troubles; // recent ones
+    int retries = 0;      // retries after a pause since the page was last back
+    bool waiting = false; // the start page stands in for it until a retry or the network
+};
+
 struct Durum {
     // Hosts (or host:port) admitted over plain http; empty in a release build.
     // Fixed at start, so read without a lock.
@@ -58,6 +66,7 @@ struct Durum {
     // that links from the desktop are handed to. Links that came while there was none.
     Guarded<std::optional<std::string>> bridged_page;
     Guarded<std::vector<std::string>> waiting_page_events;
+    Guarded<PageRecovery> page_recovery;
     Guarded<std::optional<std::string>> last_download_name;
     // Destinations of downloads still running; they have their own lock.
     DownloadNames download_names;

@@ -45,7 +45,10 @@ std::optional<std::string> tag_of(std::string_view name) {
         const bool letters = region.size() == 2 && all_of(region, is_alpha);
         const bool digits = region.size() == 3 && all_of(region, is_digit);
         if (letters || digits) {
-            tag += "-" + ascii_upper(region);
+            // Appended in two steps: "-" + string makes GCC 12 at -O3 report a bogus
+            // -Wrestrict (remove with a compiler that no longer does).
+            tag += '-';
+            tag += ascii_upper(region);
         }
     }
     return tag;

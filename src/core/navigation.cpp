@@ -3,6 +3,7 @@
 #include "core/local_origin.hpp"
 #include "core/open_outside.hpp"
 #include "core/page_event.hpp"
+#include "core/page_recovery.hpp"
 #include "core/tray.hpp"
 
 namespace lv {
@@ -88,6 +89,9 @@ void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, L
                 durum.return_trip.set(trip);
             }
             page_loaded(desktop, durum);
+            if (c.url->scheme == "https" || c.url->scheme == "http") {
+                page_recovered(durum);
+            }
         }
         return;
     }

@@ -28,6 +28,10 @@ class GtkDesktop final : public Desktop {
     void bring_main_window_forward() override;
     void navigate_main_window(std::string_view address) override;
     void replace_main_window_page(std::string_view address) override;
+    // These three in page_recovery.cpp.
+    bool main_window_shown() override;
+    void schedule_retry(std::chrono::minutes pause) override;
+    void report(std::string_view line) override;
     void evaluate_in_main_window(std::string_view script) override;
 
     Result<void> build_tray() override;

@@ -7,6 +7,7 @@
 #include "linux/glib_ptr.hpp"
 #include "linux/lifecycle.hpp"
 #include "linux/navigation.hpp"
+#include "linux/page_recovery.hpp"
 #include "linux/png.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
@@ -93,6 +94,7 @@ void create_main_window(Shell& shell, bool shown) {
     restore_window_geometry(shell);
     connect_navigation_signals(shell);
     connect_lifecycle_signals(shell);
+    connect_page_recovery_signals(shell);
 #ifdef LUMIVETA_AUTOMATION
     enable_benchmark(shell);
 #endif

@@ -24,6 +24,10 @@ struct Shell {
     Notifications notifications;
     GtkDesktop desktop{*this};
     guint save_geometry_source = 0;
+    // The pending retry of a page that kept failing, and the bound of an unresponsive
+    // web process; 0 when none.
+    guint retry_source = 0;
+    guint hang_source = 0;
     // The activation token of the launch or reopen request being handled, if it brought one.
     std::optional<std::string> activation_token;
     // The tray icon (an AppIndicator) and its start-at-login entry, whose mark the

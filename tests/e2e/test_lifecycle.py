@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 import os
-import re
+import sys
 import subprocess
 from pathlib import Path
 
@@ -302,11 +302,13 @@ def test_without_a_tray_the_notice_points_at_the_launcher(shell, bus, notificati
 
 
 def launcher_entry(program_path: str, folder: Path) -> Path:
-    """The built launcher entry, naming the program under test instead of its install path."""
-    built = Path(program_path).parent / "packaging" / f"{APP_ID}.desktop"
-    text = re.sub(r"^Exec=\S+", f"Exec={program_path}", built.read_text(), flags=re.M)
+    """The launcher entry as an install writes it, naming the program under test."""
+    repository = Path(__file__).resolve().parents[2]
     entry = folder / f"{APP_ID}.desktop"
-    entry.write_text(text)
+    subprocess.run([sys.executable, str(repository / "cmake" / "codegen.py"), "desktop-entry",
+                    str(repository / "packaging" / "lumiveta.desktop.in"),
+                    str(repository / "config" / "build-settings.json"), program_path, str(entry)],
+                   check=True, timeout=60)
     return entry
 
 

@@ -37,6 +37,9 @@ class FakeDesktop : public Desktop {
     std::vector<std::string> navigations;
     std::vector<std::string> scripts;
     std::vector<bool> windows_created; // each entry: shown or not
+    std::vector<std::chrono::minutes> retries;
+    std::vector<std::string> reports;
+    bool shown = true;
     int hides = 0;
     int pages_ended = 0;
     int forwards = 0;
@@ -44,8 +47,8 @@ class FakeDesktop : public Desktop {
     int loop_ends = 0;
     bool tray_host = true;
     std::optional<bool> start_at_login_mark;
-    std::optional<std::string> opener_error;
-    std::string tray_error; // empty: the tray is built
+    std::string opener_error; // empty: the opener succeeds
+    std::string tray_error;   // empty: the tray is built
     std::optional<std::filesystem::path> folder;
     std::optional<std::filesystem::path> downloads;
     std::optional<std::string> language = "en_US.UTF-8";
@@ -58,8 +61,8 @@ class FakeDesktop : public Desktop {
     }
     Result<void> open_with_default(std::string_view address) override {
         opened.emplace_back(address);
-        if (opener_error) {
-            return fail(*opener_error);
+        if (!opener_error.empty()) {
+            return fail(opener_error);
         }
         return {};
     }
@@ -112,6 +115,8 @@ class FakeDesktop : public Desktop {
         ++pages_ended;
         navigations.emplace_back(address);
     }
+    bool main_window_shown() override { return shown; }
+    void schedule_retry(std::chrono::minutes pause) override { retries.push_back(pause); }
     void evaluate_in_main_window(std::string_view script) override { scripts.emplace_back(script); }
 
     Result<void> build_tray() override {
@@ -124,6 +129,7 @@ class FakeDesktop : public Desktop {
     void set_start_at_login_mark(bool checked) override { start_at_login_mark = checked; }
     bool tray_shown() override { return tray_host; }
 
+    void report(std::string_view line) override { reports.emplace_back(line); }
     void end_event_loop() override { ++loop_ends; }
 };
 

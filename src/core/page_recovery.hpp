@@ -1,0 +1,52 @@
+// What the shell does when the page in the main window is lost: its web process ended or
+// hangs, or a company page could not load. The window never stays dead: the page comes
+// back at once, and a page that keeps failing gives way to the start page, retried later
+// while nobody looks and whenever the network returns.
+#pragma once
+
+#include "core/desktop.hpp"
+#include "core/durum.hpp"
+
+#include <chrono>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lv {
+
+enum class PageTrouble {
+    process_ended, // crashed, killed, out of memory
+    process_hung,  // unresponsive for longer than hang_bound
+    load_failed,   // a company page could not be reached (name, connection, time-out, TLS)
+};
+
+// This many troubles of one page within trouble_window make a loop: no more reloading.
+inline constexpr int trouble_limit = 3;
+inline constexpr std::chrono::minutes trouble_window{2};
+
+// The pause before the n-th retry (from 0) while the window is hidden: 1, 2, 4 … 30 minutes.
+std::chrono::minutes retry_pause(int retry);
+
+// How long an unresponsive web process is given before it is ended: longer while the
+// window is hidden, where the engine slows the page's timers.
+std::chrono::seconds hang_bound(bool window_shown);
+
+// Whether `address` is a company page, which the shell brings back when it cannot load:
+// an admitted web page. Other failed loads keep the engine's handling.
+bool is_company_page(std::string_view address, std::span<const std::string> test_hosts);
+
+// The engine reported trouble with the page; `failed_address` is the address that could
+// not load (load_failed only).
+void page_trouble(Desktop& desktop, Durum& durum, PageTrouble trouble,
+                  std::string_view failed_address, std::chrono::steady_clock::time_point now);
+
+// The pause the shell asked for has ended.
+void retry_page(Desktop& desktop, Durum& durum);
+
+// The system reports the network available again.
+void network_available(Desktop& desktop, Durum& durum);
+
+// A company page finished loading: whatever was being recovered is back.
+void page_recovered(Durum& durum);
+
+} // namespace lv

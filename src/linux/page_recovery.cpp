@@ -1,0 +1,114 @@
+#include "linux/page_recovery.hpp"
+
+#include "core/page_recovery.hpp"
+
+#include <cstdio>
+
+namespace lv::linux_shell {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+    // The shell ends the process itself only on its way to a new page, which it loads.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        return;
+    }
+    auto& shell = *static_cast<Shell*>(data);
+    page_trouble(shell.desktop, shell.durum, PageTrouble::process_ended, "", Clock::now());
+}
+
+gboolean on_hang_bound(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    shell.hang_source = 0;
+    if (!webkit_web_view_get_is_web_process_responsive(shell.view)) {
+        webkit_web_view_terminate_web_process(shell.view);
+        page_trouble(shell.desktop, shell.durum, PageTrouble::process_hung, "", Clock::now());
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    if (webkit_web_view_get_is_web_process_responsive(view)) {
+        if (shell.hang_source != 0) {
+            g_source_remove(shell.hang_source);
+            shell.hang_source = 0;
+        }
+        return;
+    }
+    if (shell.hang_source == 0) {
+        const auto bound = hang_bound(shell.desktop.main_window_shown());
+        shell.hang_source = g_timeout_add_seconds(guint(bound.count()), on_hang_bound, &shell);
+    }
+}
+
+// Errors of a load that was stopped on purpose (a new load, the policy, a download) are
+// no failure; every other one means the page could not be reached.
+bool is_connection_failure(const GError* error) {
+    if (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_DOWNLOAD_ERROR ||
+        error->domain == WEBKIT_PLUGIN_ERROR) {
+        return false;
+    }
+    return !(error->domain == WEBKIT_NETWORK_ERROR &&
+             error->code == WEBKIT_NETWORK_ERROR_CANCELLED);
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error,
+                        gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    if (uri == nullptr || error == nullptr || !is_connection_failure(error) ||
+        !is_company_page(uri, shell.durum.test_hosts)) {
+        return FALSE;
+    }
+    page_trouble(shell.desktop, shell.durum, PageTrouble::load_failed, uri, Clock::now());
+    return TRUE; // the engine's own error page is never shown
+}
+
+void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
+    if (available) {
+        auto& shell = *static_cast<Shell*>(data);
+        network_available(shell.desktop, shell.durum);
+    }
+}
+
+} // namespace
+
+void connect_page_recovery_signals(Shell& shell) {
+    g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                     &shell);
+    g_signal_connect(shell.view, "notify::is-web-process-responsive",
+                     G_CALLBACK(on_responsive_changed), &shell);
+    g_signal_connect(shell.view, "load-failed", G_CALLBACK(on_load_failed), &shell);
+    g_signal_connect(g_network_monitor_get_default(), "network-changed",
+                     G_CALLBACK(on_network_changed), &shell);
+}
+
+bool GtkDesktop::main_window_shown() {
+    return shell_.ana != nullptr && gtk_widget_get_visible(GTK_WIDGET(shell_.ana));
+}
+
+namespace {
+gboolean on_retry(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    shell.retry_source = 0;
+    retry_page(shell.desktop, shell.durum);
+    return G_SOURCE_REMOVE;
+}
+} // namespace
+
+void GtkDesktop::schedule_retry(std::chrono::minutes pause) {
+    if (shell_.retry_source != 0) {
+        g_source_remove(shell_.retry_source);
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(pause);
+    shell_.retry_source = g_timeout_add_seconds(guint(seconds.count()), on_retry, &shell_);
+}
+
+void GtkDesktop::report(std::string_view line) {
+    std::fprintf(stderr, "lumiveta: %.*s\n", int(line.size()), line.data());
+    std::fflush(stderr);
+}
+
+} // namespace lv::linux_shell

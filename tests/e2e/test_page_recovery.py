@@ -1,0 +1,113 @@
+"""The window never stays dead: a killed web process, or a company page that cannot load,
+brings the page (and with it the bridge's polling) back by itself."""
+
+from __future__ import annotations
+
+import os
+import signal
+from pathlib import Path
+
+import pytest
+
+from harness import hosts, x11
+from harness.processes import command_line, descendants
+from harness.program import TITLE
+from harness.waiting import wait_until
+from test_start_page import START_PAGE, company, record, seed, wait_card
+
+POLL = "/wp-json/lvk/v1/masaustu-bildirim"
+# A company page that turns notifications on, as a real one does at every load.
+PANEL = ("<title>Panel</title><script>"
+         "Capacitor.nativePromise('PushNotifications', 'register');</script>")
+LONG = 90.0  # a new web process under the sandbox, on a loaded machine
+
+
+def web_processes() -> list[int]:
+    return [pid for pid in descendants(os.getpid()) if "WebKitWebProcess" in command_line(pid)
+            and Path(f"/proc/{pid}/stat").exists()]
+
+
+def end_the_page(sig=signal.SIGKILL) -> list[int]:
+    """Sends `sig` to the web process of the page, as the kernel's out-of-memory killer or a
+    crash would end it."""
+    found = wait_until(web_processes, LONG, "a web process")
+    for pid in found:
+        os.kill(pid, sig)
+    return found
+
+
+def polling_company(web):
+    site = web.site(hosts.COMPANY).page("/panel", PANEL)
+    site.json(POLL, {"bildirimler": [], "aralik": 30})
+    return site
+
+
+def count(site, path: str, method: str = "GET") -> int:
+    return len([r for r in site.requests(path) if r.method == method])
+
+
+def reports(logs) -> list[str]:
+    """The lines the program wrote about what it did by itself (its standard error goes to
+    the WebDriver log)."""
+    text = (logs / "webdriver-1.log").read_text(errors="replace")
+    return [line.removeprefix("lumiveta: ") for line in text.splitlines()
+            if line.startswith("lumiveta: ")]
+
+
+def shown_windows(display) -> list:
+    return [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+
+
+@pytest.mark.timeout(240)
+@pytest.mark.parametrize("hidden", [False, True], ids=["shown", "hidden"])
+def test_a_killed_web_process_brings_the_page_and_its_polling_back(webdriver, web, url_handler,
+                                                                   notifications, display, logs,
+                                                                   hidden):
+    site = polling_company(web)
+    page = webdriver.start(*(["--gizli"] if hidden else []))
+    page.get(site.url("/panel"))
+    site.wait_for_request(POLL, timeout=LONG)
+    ended = end_the_page()
+
+    # WebDriver ends its session with the page: from here on the servers tell.
+    wait_until(lambda: count(site, "/panel") >= 2, LONG, "the page to be loaded again")
+    wait_until(lambda: count(site, POLL, "POST") >= 2, LONG, "the page to poll again")
+    assert not set(ended) & set(web_processes())  # a new process serves it
+    assert reports(logs) == ["the page's web process ended; loading " + site.url("/panel")
+                             + " again"]
+    assert url_handler.opened() == [] and notifications.all == []
+    assert len(shown_windows(display)) == (0 if hidden else 1)
+
+
+@pytest.mark.timeout(400)
+def test_a_page_whose_process_keeps_ending_gives_way_to_the_start_page(webdriver, web, logs,
+                                                                       url_handler):
+    site = polling_company(web)
+    page = webdriver.start()
+    page.get(site.url("/panel"))
+    for loads in (2, 3):
+        end_the_page()
+        wait_until(lambda: count(site, "/panel") >= loads, LONG, "the page to be loaded again")
+
+    end_the_page()
+
+    wait_until(lambda: len(reports(logs)) >= 3, LONG, "the start page to take over")
+    assert reports(logs)[2] == ("the page's web process ended again soon after each reload of "
+                                + site.url("/panel") + "; showing the start page")
+    assert count(site, "/panel") == 3 and url_handler.opened() == []
+
+
+@pytest.mark.timeout(240)
+def test_a_company_page_that_cannot_load_shows_the_connection_error_card(webdriver, web):
+    site = company(web, hosts.COMPANY_TR)
+    page = webdriver.start()
+    page.wait_for_script(f"location.href === {START_PAGE!r}")
+    seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
+    page.get(site.url("/uygulama/"))
+    # The server goes away: the next load of its page finds nobody.
+    site.drop("/uygulama/").drop("/wp-json/lvk/v1/uygulama-bilgi")
+
+    page.execute("location.reload()")
+
+    wait_card(page, "lv-hata", LONG)
+    assert page.execute("return location.href") == START_PAGE

@@ -1,0 +1,161 @@
+#include "core/page_recovery.hpp"
+
+#include "core/navigation.hpp"
+#include "fake_desktop.hpp"
+
+#include <gtest/gtest.h>
+
+namespace lv {
+namespace {
+
+using std::chrono::minutes;
+using std::chrono::seconds;
+using Clock = std::chrono::steady_clock;
+using testing::FakeDesktop;
+
+constexpr const char* pano = "https://www.kelmar.example/pano";
+constexpr const char* start = "lvapp://localhost/index.html";
+constexpr const char* change = "lvapp://localhost/index.html?degistir=1";
+const Clock::time_point t0 = Clock::time_point(std::chrono::hours(5));
+
+TEST(RetryPause, DoublesFromOneMinuteUpToHalfAnHour) {
+    const std::pair<int, minutes> cases[] = {{-1, minutes(1)}, {0, minutes(1)},  {1, minutes(2)},
+                                             {2, minutes(4)},  {3, minutes(8)},  {4, minutes(16)},
+                                             {5, minutes(30)}, {40, minutes(30)}};
+    for (const auto& [retry, pause] : cases) {
+        EXPECT_EQ(retry_pause(retry), pause) << retry;
+    }
+    EXPECT_LT(hang_bound(true), hang_bound(false));
+}
+
+class Recovery : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        check_page_load(desktop_, durum_, pano, LoadStage::started, t0);
+        check_page_load(desktop_, durum_, pano, LoadStage::finished, t0);
+    }
+    void trouble(PageTrouble kind, Clock::duration after, std::string_view failed = "") {
+        page_trouble(desktop_, durum_, kind, failed, t0 + after);
+    }
+    FakeDesktop desktop_;
+    Durum durum_;
+};
+
+TEST_F(Recovery, AnEndedOrHungProcessBringsTheLastPageBackAtOnceShownOrHidden) {
+    for (const bool shown : {true, false}) {
+        for (const auto kind : {PageTrouble::process_ended, PageTrouble::process_hung}) {
+            desktop_.navigations.clear();
+            desktop_.shown = shown;
+            durum_.bridged_page.set("https://www.kelmar.example");
+            trouble(kind, minutes(10) * (shown ? 1 : 2) +
+                              minutes(kind == PageTrouble::process_hung ? 5 : 0));
+            EXPECT_EQ(desktop_.navigations, std::vector<std::string>{pano});
+            EXPECT_FALSE(durum_.bridged_page.get()); // no link goes to a page that is gone
+        }
+    }
+    EXPECT_TRUE(desktop_.retries.empty());
+    EXPECT_EQ(desktop_.reports.size(), 4u); // one line for each
+}
+
+TEST_F(Recovery, WithNoPageYetTheStartPageComesBack) {
+    Durum fresh;
+    page_trouble(desktop_, fresh, PageTrouble::process_ended, "", t0);
+    EXPECT_EQ(desktop_.navigations, std::vector<std::string>{start});
+}
+
+// Three ends within two minutes: no more reloading; the start page, and while hidden a
+// retry after a pause that grows with each round.
+TEST_F(Recovery, APageThatKeepsEndingGivesWayToTheStartPage) {
+    struct Case {
+        bool shown;
+        std::vector<minutes> retries;
+    };
+    for (const auto& c : {Case{true, {}}, Case{false, {minutes(1)}}}) {
+        SCOPED_TRACE(c.shown);
+        FakeDesktop desktop;
+        desktop.shown = c.shown;
+        Durum durum;
+        check_page_load(desktop, durum, pano, LoadStage::finished, t0);
+        for (const auto after : {seconds(0), seconds(40), seconds(100)}) {
+            page_trouble(desktop, durum, PageTrouble::process_ended, "", t0 + after);
+        }
+        EXPECT_EQ(desktop.navigations, (std::vector<std::string>{pano, pano, change}));
+        EXPECT_EQ(desktop.retries, c.retries);
+    }
+}
+
+TEST_F(Recovery, EndsFarApartAreReloadedEveryTime) {
+    for (int n = 0; n < 6; ++n) {
+        trouble(PageTrouble::process_ended, n * (trouble_window + seconds(1)) / 2);
+    }
+    EXPECT_EQ(desktop_.navigations, std::vector<std::string>(6, pano));
+}
+
+TEST_F(Recovery, HiddenRetriesComeAfterLongerPausesUntilThePageStays) {
+    desktop_.shown = false;
+    Clock::duration now{};
+    const auto crash_three_times = [&] {
+        for (int n = 0; n < 3; ++n) {
+            trouble(PageTrouble::process_ended, now += seconds(1));
+        }
+    };
+    crash_three_times();
+    for (int round = 0; round < 3; ++round) {
+        retry_page(desktop_, durum_);
+        EXPECT_EQ(desktop_.navigations.back(), pano);
+        crash_three_times();
+    }
+    EXPECT_EQ(desktop_.retries,
+              (std::vector<minutes>{minutes(1), minutes(2), minutes(4), minutes(8)}));
+    // It stays this time: the next trouble starts over.
+    retry_page(desktop_, durum_);
+    check_page_load(desktop_, durum_, pano, LoadStage::finished, t0 + minutes(90));
+    crash_three_times();
+    EXPECT_EQ(desktop_.retries.back(), minutes(1));
+}
+
+TEST_F(Recovery, ARetryWhileShownLeavesTheStartPageToTheUser) {
+    desktop_.shown = false;
+    for (int n = 0; n < 3; ++n) {
+        trouble(PageTrouble::process_ended, seconds(n));
+    }
+    desktop_.shown = true;
+    const auto before = desktop_.navigations;
+    retry_page(desktop_, durum_);
+    EXPECT_EQ(desktop_.navigations, before);
+}
+
+TEST_F(Recovery, AFailedCompanyPageShowsTheStartPageAndComesBackWithTheNetwork) {
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        FakeDesktop desktop;
+        desktop.shown = shown;
+        Durum durum;
+        page_trouble(desktop, durum, PageTrouble::load_failed, pano, t0);
+        EXPECT_EQ(desktop.navigations, std::vector<std::string>{start});
+        EXPECT_EQ(desktop.retries, shown ? std::vector<minutes>{} : std::vector{minutes(1)});
+        network_available(desktop, durum);
+        EXPECT_EQ(desktop.navigations, (std::vector<std::string>{start, pano}));
+        // Back: neither the network nor a retry loads it again.
+        check_page_load(desktop, durum, pano, LoadStage::finished, t0 + seconds(5));
+        network_available(desktop, durum);
+        retry_page(desktop, durum);
+        EXPECT_EQ(desktop.navigations.size(), 2u);
+    }
+}
+
+TEST_F(Recovery, ACompanyPageThatFailsAgainAndAgainEndsInTheChangeCompanyMode) {
+    for (int n = 0; n < 3; ++n) {
+        trouble(PageTrouble::load_failed, seconds(10 * n), pano);
+    }
+    EXPECT_EQ(desktop_.navigations, (std::vector<std::string>{start, start, change}));
+}
+
+TEST_F(Recovery, TheNetworkAloneLoadsNothingWhenNothingWaits) {
+    network_available(desktop_, durum_);
+    retry_page(desktop_, durum_);
+    EXPECT_TRUE(desktop_.navigations.empty());
+}
+
+} // namespace
+} // namespace lv
