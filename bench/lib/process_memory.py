@@ -2,7 +2,10 @@
 processes below it, read from /proc/<pid>/smaps_rollup.
 
 PSS shares a library's pages among every process that maps them, so other WebKit programs
-on the same machine lower ours; USS (the pages of a process alone) does not move with them.
+on the same machine lower ours. USS (the pages of a process alone) moves with them too, if
+less: a library page that no other process maps at the moment counts as private (clean).
+Anonymous memory (heaps, the script engine's, stacks) belongs to the process whatever else
+runs: where a leak would show.
 """
 
 from __future__ import annotations
@@ -50,8 +53,8 @@ def engine_processes(ui: int) -> dict[str, list[int]]:
 
 
 def rollup_mb(pid: int) -> dict[str, float]:
-    """PSS, and the pages of this process alone (USS), in MB; zeros for a process that
-    ended in between."""
+    """PSS, the pages of this process alone (USS) and its anonymous memory, in MB; zeros
+    for a process that ended in between."""
     kb: dict[str, int] = {}
     try:
         text = Path(f"/proc/{pid}/smaps_rollup").read_text()
@@ -62,18 +65,21 @@ def rollup_mb(pid: int) -> dict[str, float]:
         if rest.strip().endswith("kB"):
             kb[name] = int(rest.split()[0])
     return {"pss": kb.get("Pss", 0) / 1024,
-            "uss": (kb.get("Private_Clean", 0) + kb.get("Private_Dirty", 0)) / 1024}
+            "uss": (kb.get("Private_Clean", 0) + kb.get("Private_Dirty", 0)) / 1024,
+            "anon": kb.get("Anonymous", 0) / 1024}
 
 
 def memory(ui: int, processes: dict[str, list[int]] | None = None) -> dict[str, float]:
     """PSS of the UI, web and network processes (`ui`, `web`, `network`) and their total
-    (`total`); the USS of each (`ui_uss`, ...) and their total (`uss`). `processes`, when
+    (`total`); the USS of each (`ui_uss`, ...) and their total (`uss`); the same for
+    anonymous memory (`ui_anon`, ..., `anon`). `processes`, when
     given, is what engine_processes(ui) found."""
-    parts: dict[str, float] = {"uss": 0.0}
+    parts: dict[str, float] = {"uss": 0.0, "anon": 0.0}
     for kind, pids in (processes or engine_processes(ui)).items():
         readings = [rollup_mb(p) for p in pids]
         parts[kind] = sum(r["pss"] for r in readings)
-        parts[f"{kind}_uss"] = sum(r["uss"] for r in readings)
-        parts["uss"] += parts[f"{kind}_uss"]
+        for measure in ("uss", "anon"):
+            parts[f"{kind}_{measure}"] = sum(r[measure] for r in readings)
+            parts[measure] += parts[f"{kind}_{measure}"]
     parts["total"] = parts["ui"] + parts["web"] + parts["network"]
     return parts

@@ -323,6 +323,7 @@ class Soak:
                                 os.getloadavg()[0])
                 samples.append(sample)
                 print(f"  minute {minute}: PSS {sample.mem['total']:.1f} MB, USS {sample.mem['uss']:.1f} MB, "
+                      f"anonymous {sample.mem['anon']:.1f} MB, "
                       f"queued {len(company.queued)}, shown {len(self.notifications.all) - shown_before}, "
                       f"load {sample.load:.2f}", file=sys.stderr, flush=True)
             # Nothing more is queued; what is left is read within a poll or two.
@@ -432,19 +433,22 @@ def report(args, result: dict, company: Company) -> str:
     if args.minutes not in marks:
         marks.append(args.minutes)
     by_minute = {s.minute: s for s in samples}
-    out("| minute | PSS total | ui | web | network | USS total | ui | web | network |")
-    out("|---|---|---|---|---|---|---|---|---|")
+    out("| minute | PSS total | ui | web | network | USS total | ui | web | network "
+        "| anonymous total | ui | web | network |")
+    out("|---" * 13 + "|")
     for m in marks:
         s = by_minute.get(m)
         if s:
             v = s.mem
             out(f"| {m} | {v['total']:.1f} MB | {v['ui']:.1f} | {v['web']:.1f} | {v['network']:.1f} | "
-                f"{v['uss']:.1f} MB | {v['ui_uss']:.1f} | {v['web_uss']:.1f} | {v['network_uss']:.1f} |")
+                f"{v['uss']:.1f} MB | {v['ui_uss']:.1f} | {v['web_uss']:.1f} | {v['network_uss']:.1f} | "
+                f"{v['anon']:.1f} MB | {v['ui_anon']:.1f} | {v['web_anon']:.1f} | {v['network_anon']:.1f} |")
     out("")
 
     settle = args.settle
-    rows = [("PSS total", "total"), ("USS total", "uss"), ("USS ui", "ui_uss"),
-            ("USS web", "web_uss"), ("USS network", "network_uss")]
+    rows = [("PSS total", "total"), ("USS total", "uss"), ("anonymous total", "anon"),
+            ("anonymous ui", "ui_anon"), ("anonymous web", "web_anon"),
+            ("anonymous network", "network_anon")]
     grown = {label: growth(samples, key, settle) for label, key in rows}
     if any(grown.values()):
         out(f"From minute {settle} to the end, one sample a minute ({len([s for s in samples if s.minute >= settle])} "
@@ -479,12 +483,14 @@ def report(args, result: dict, company: Company) -> str:
 
     out("<details><summary>Every sample</summary>")
     out("")
-    out("| minute | PSS total | USS total | USS ui | USS web | USS network | load |")
-    out("|---|---|---|---|---|---|---|")
+    out("| minute | PSS total | USS total | USS ui | USS web | USS network | anonymous total "
+        "| anon. ui | anon. web | anon. network | load |")
+    out("|---" * 11 + "|")
     for s in samples:
         v = s.mem
         out(f"| {s.minute} | {v['total']:.1f} | {v['uss']:.1f} | {v['ui_uss']:.1f} | {v['web_uss']:.1f} | "
-            f"{v['network_uss']:.1f} | {s.load:.2f} |")
+            f"{v['network_uss']:.1f} | {v['anon']:.1f} | {v['ui_anon']:.1f} | {v['web_anon']:.1f} | "
+            f"{v['network_anon']:.1f} | {s.load:.2f} |")
     out("")
     out("</details>")
     return "\n".join(lines) + "\n"
