@@ -3,6 +3,7 @@
 #include "core/tray.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/replace_file.hpp"
+#include "linux/tray_registration.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/tray_symbolic.hpp"
 
@@ -116,14 +117,6 @@ Result<AppIndicator*> make_indicator() {
                                        APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str());
 }
 
-void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-    static_cast<Shell*>(data)->tray_host = true;
-}
-
-void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
-    static_cast<Shell*>(data)->tray_host = false;
-}
-
 } // namespace
 
 Result<void> build_tray(Shell& shell) {
@@ -142,11 +135,7 @@ Result<void> build_tray(Shell& shell) {
     app_indicator_set_menu(indicator, menu);
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
     shell.tray_icon = G_OBJECT(indicator); // lives until the program ends
-    // Panels come and go (an extension switched off, a panel restarted): follow the watcher
-    // through which they show the icon, for as long as the program runs.
-    g_bus_watch_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher",
-                     G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared, on_watcher_vanished,
-                     &shell, nullptr);
+    follow_tray_watcher(shell, indicator);
     return {};
 }
 
