@@ -10,12 +10,13 @@ import pytest
 
 from harness import hosts, x11
 from harness.program import TITLE
+from harness.tray import ITEM_INTERFACE, MENU_INTERFACE
 from harness.waiting import wait_until
 
 gi.require_version("GdkPixbuf", "2.0")
 gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
-from gi.repository import Gdk, GdkPixbuf, GLib, Gtk  # noqa: E402
+from gi.repository import Gdk, GdkPixbuf, Gio, GLib, Gtk  # noqa: E402
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 CHANGE_COMPANY = "lvapp://localhost/index.html?degistir=1"
@@ -163,6 +164,81 @@ def test_refused_start_at_login_leaves_the_mark_off(shell, tray, home):
     assert not menu.entry("Start at login").checked
     assert home.autostart.read_text() == "not a folder"
     assert program.running()
+
+
+def tray_objects(bus, bus_name: str, path: str = "/") -> dict[str, list[str]]:
+    """Every object of the program that a panel could take for a tray item or a menu."""
+    (xml,) = bus.call(bus_name, path, "org.freedesktop.DBus.Introspectable", "Introspect",
+                      None, "(s)")
+    node = Gio.DBusNodeInfo.new_for_xml(xml)
+    found = {}
+    kinds = [i.name for i in node.interfaces if i.name in (ITEM_INTERFACE, MENU_INTERFACE)]
+    if kinds:
+        found[path] = kinds
+    for child in node.nodes:
+        found.update(tray_objects(bus, bus_name, path.rstrip("/") + "/" + child.path))
+    return found
+
+
+REGISTERED_AGAIN = "Lumiveta: the panel does not list the tray icon; registering it again"
+
+
+def registered_again(program) -> list[str]:
+    return [line for line in program.output.splitlines() if "tray icon" in line]
+
+
+def test_tray_icon_registers_with_the_watcher_already_on_the_bus(shell, tray, bus):
+    program = shell.start("--gizli")
+
+    item = tray.wait_for_item()
+    menu = tray.menu()
+
+    program.settle()
+    assert tray.listed() == [item]
+    assert item.property(bus, "Menu") == menu.path
+    assert tray_objects(bus, item.bus_name) == {item.path: [ITEM_INTERFACE],
+                                                 menu.path: [MENU_INTERFACE]}
+    assert labels(menu) == MENU_EN
+
+
+def lose_registration(tray, how: str) -> int:
+    """Makes the watcher lose the program's registration; returns how many times it will
+    have listed the icon once the program has registered it again."""
+    if how == "unanswered":
+        tray.leave_next_unanswered()
+    elif how == "forgotten":
+        tray.forget_next()
+    else:
+        tray.drop(tray.wait_for_item())
+    return 2 if how == "dropped" else 1
+
+
+@pytest.mark.parametrize("how", ["dropped", "unanswered", "forgotten"])
+def test_tray_icon_registers_again_when_the_watcher_lost_it(shell, tray, bus, display, how):
+    # "dropped": listed, then let go with the watcher's signal; "unanswered": the first
+    # registration hangs; "forgotten": answered, but never listed and nothing announced.
+    if how != "dropped":
+        listings = lose_registration(tray, how)
+    program = shell.start("--gizli")
+    if how == "dropped":
+        listings = lose_registration(tray, how)
+
+    item = tray.items.wait(count=listings, timeout=30, what="the icon to be listed again")[-1]
+    menu = tray.menu()
+
+    program.settle()
+    assert tray.listed() == [item]
+    assert len(tray.items) == listings
+    assert tray_objects(bus, item.bus_name) == {item.path: [ITEM_INTERFACE],
+                                                 menu.path: [MENU_INTERFACE]}
+    # One line for each registration of its own, each of which reached the watcher.
+    lines = registered_again(program)
+    assert lines and set(lines) == {REGISTERED_AGAIN}
+    assert len(lines) <= len(tray.registrations)
+    # The icon registered again is the one that works.
+    assert labels(menu) == MENU_EN
+    menu.click("Open Lumiveta")
+    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
 
 
 def tray_icon_file(item, bus) -> Path:

@@ -5,13 +5,14 @@ The menu is read and clicked over com.canonical.dbusmenu, as a panel would do it
 
 from __future__ import annotations
 
+import threading
 import time
 from dataclasses import dataclass, field
 
 from gi.repository import GLib
 
-from .bus import PrivateBus
-from .waiting import Recorder, WaitTimeout, wait_until
+from .bus import NO_REPLY, PrivateBus
+from .waiting import Recorder, wait_until
 
 WATCHER_NAME = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
@@ -122,18 +123,35 @@ class TrayItem:
 
 
 class TrayWatcher:
+    """Lists the items that register, once each, as panels' watchers do; it can also be told
+    to lose registrations, as a watcher does now and then."""
+
     def __init__(self, bus: PrivateBus) -> None:
         self._bus = bus
-        self.items = Recorder()
+        self.items = Recorder()          # every item the watcher listed, in order, again after a drop
+        self.registrations = Recorder()  # every RegisterStatusNotifierItem call, listed or not
+        self._lock = threading.Lock()
+        self._listed: list[TrayItem] = []
+        self._lose: list[str] = []       # what to do with the next registrations
         bus.export(WATCHER_PATH, _XML, self._on_call, self._on_property)
         bus.own_name(WATCHER_NAME)
 
     def _on_call(self, sender, _interface, method, args):
         (service,) = args
-        if method == "RegisterStatusNotifierItem":
-            # Items register either their bus name or (ayatana) their object path.
-            item = (TrayItem(sender, service) if service.startswith("/")
-                    else TrayItem(service, "/StatusNotifierItem"))
+        if method != "RegisterStatusNotifierItem":
+            return None
+        # Items register either their bus name or (ayatana) their object path.
+        item = (TrayItem(sender, service) if service.startswith("/")
+                else TrayItem(service, "/StatusNotifierItem"))
+        self.registrations.append(item)
+        with self._lock:
+            lose = self._lose.pop(0) if self._lose else None
+            listed = item in self._listed
+            if lose is None and not listed:
+                self._listed.append(item)
+        if lose == "unanswered":
+            return NO_REPLY
+        if lose is None and not listed:
             self.items.append(item)
             self._bus.emit(WATCHER_PATH, WATCHER_NAME, "StatusNotifierItemRegistered",
                            GLib.Variant("(s)", (item.bus_name + item.path,)))
@@ -141,12 +159,36 @@ class TrayWatcher:
 
     def _on_property(self, _interface, name):
         if name == "RegisteredStatusNotifierItems":
-            return GLib.Variant("as", [i.bus_name + i.path for i in self.items.snapshot()])
+            return GLib.Variant("as", [i.bus_name + i.path for i in self.listed()])
         if name == "IsStatusNotifierHostRegistered":
             return GLib.Variant("b", True)
         if name == "ProtocolVersion":
             return GLib.Variant("i", 0)
         return None
+
+    def listed(self) -> list[TrayItem]:
+        """The items the watcher lists now."""
+        with self._lock:
+            return list(self._listed)
+
+    def leave_next_unanswered(self) -> None:
+        """The next registration gets no answer and is not listed, as with a watcher that
+        hangs for a moment."""
+        with self._lock:
+            self._lose.append("unanswered")
+
+    def forget_next(self) -> None:
+        """The next registration is answered but not listed, and nothing is announced."""
+        with self._lock:
+            self._lose.append("forgotten")
+
+    def drop(self, item: TrayItem) -> None:
+        """Lets a listed item go and announces it, as a watcher that lost track of it does."""
+        with self._lock:
+            self._listed.remove(item)
+        self._bus.loop.call(lambda: self._bus.emit(
+            WATCHER_PATH, WATCHER_NAME, "StatusNotifierItemUnregistered",
+            GLib.Variant("(s)", (item.bus_name + item.path,))))
 
     def leave(self) -> None:
         """Gives up the watcher's name, as a panel that goes away does."""
@@ -154,16 +196,7 @@ class TrayWatcher:
                        "ReleaseName", GLib.Variant("(s)", (WATCHER_NAME,)), "(u)")
 
     def wait_for_item(self, timeout: float = 10.0) -> TrayItem:
-        # Now and then an indicator misses a watcher that was already there (seen with the
-        # library's own stand-in too, on a loaded machine) and never registers. It does when
-        # the watcher appears again, as after a panel restart: give it that chance once,
-        # halfway through the bound, before failing.
-        try:
-            return self.items.wait(timeout=timeout / 2, what="a tray icon to register")[0]
-        except WaitTimeout:
-            self.leave()
-            self._bus.own_name(WATCHER_NAME)
-        return self.items.wait(timeout=timeout / 2, what="a tray icon to register")[0]
+        return self.items.wait(timeout=timeout, what="a tray icon to register")[0]
 
     def menu(self, timeout: float = 10.0) -> TrayMenu:
         """The menu of the first tray icon that registers, once it answers."""
