@@ -3,7 +3,8 @@
 // (a pending launch address, an opener that fails); the rest is the request body. Checked:
 //  - every answer and error is valid UTF-8, every success one JSON value, and each
 //    command's success has its documented form;
-//  - a body that is JSON but neither an object nor null is refused by every command;
+//  - a body that is JSON but neither an object nor null is refused by every command; lone
+//    surrogate escapes in it read as U+FFFD, and nothing else of it changes;
 //  - lv_bildir succeeds exactly when both members are texts and not both empty once
 //    cleaned, and then shows exactly the cleaned texts;
 //  - side effects stay within what each command may do (common/command_effects.hpp).
@@ -11,6 +12,7 @@
 #include "common/command_effects.hpp"
 #include "core/commands.hpp"
 #include "core/durum.hpp"
+#include "core/json_surrogates.hpp"
 #include "fake_desktop.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -112,7 +114,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const Json parsed = Json::parse(body, nullptr, false);
+    // The body as the commands read it: lone surrogate escapes become U+FFFD, in place; a
+    // text the JSON reader accepted as it was reads the same.
+    const std::string read = lv::replace_lone_surrogate_escapes(body);
+    require(read.size() == body.size(), "reading lone surrogates keeps the length", input);
+    const Json parsed = Json::parse(read, nullptr, false);
+    const Json as_sent = Json::parse(body, nullptr, false);
+    if (!as_sent.is_discarded()) {
+        require(parsed == as_sent, "JSON read as it was reads the same", input, read);
+    }
     if (!parsed.is_discarded() && !parsed.is_object() && !parsed.is_null()) {
         require(!answer, "a body that is no argument object is refused", input, name);
     }

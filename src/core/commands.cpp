@@ -1,5 +1,6 @@
 #include "core/commands.hpp"
 
+#include "core/json_surrogates.hpp"
 #include "core/notification_text.hpp"
 #include "core/open_outside.hpp"
 #include "lumiveta/build_settings.hpp"
@@ -58,7 +59,9 @@ Result<Json> read_object(std::string_view body) {
     if (text::trim_ascii_space(body).empty()) {
         return Json::object();
     }
-    Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+    // A page's text cut inside a surrogate pair still arrives, with U+FFFD for the lost half.
+    Json parsed =
+        Json::parse(replace_lone_surrogate_escapes(body), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         return fail("the request body is not valid JSON");
     }

@@ -108,6 +108,11 @@ TEST(Commands, RefusesUnknownNamesAndBadArgumentsWithoutRunningAnything) {
          "invalid args `url` for command `lv_disac`: the request body is not valid JSON"},
         {"invalid UTF-8 inside a string", "lv_bildir", "{\"baslik\":\"a\xff\",\"metin\":\"b\"}",
          "invalid args `baslik` for command `lv_bildir`: the request body is not valid JSON"},
+        {"a broken surrogate escape", "lv_bildir", R"({"baslik":"a\ud83","metin":"b"})",
+         "invalid args `baslik` for command `lv_bildir`: the request body is not valid JSON"},
+        {"a lone surrogate escape outside a string", "lv_bildir",
+         R"({"baslik":"a","metin":\ud83d})",
+         "invalid args `baslik` for command `lv_bildir`: the request body is not valid JSON"},
         {"no-argument command, body an array", "lv_bilgi", "[]",
          "invalid args for command `lv_bilgi`: the request body is a JSON array, not an object"},
         {"no-argument command, body a number", "lv_bildirim_izin", "1",
@@ -243,6 +248,11 @@ TEST(Commands, BildirShowsTheCleanedNotification) {
          {"Başlık", "metin"}},
         {"astral characters count once", faces150, "x", {faces120, "x"}},
         {"JSON escapes are read first", "\\u0007zil\\u0007", "\\ud83d\\ude00", {"zil", face}},
+        // A text cut inside a surrogate pair: the lone half reads as U+FFFD.
+        {"a lone surrogate escape reads as U+FFFD",
+         "Toplant\\u0131 \\ud83d",
+         "\\ude00 g\\u00f6vde",
+         {"Toplantı \xEF\xBF\xBD", "\xEF\xBF\xBD gövde"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
