@@ -336,7 +336,16 @@
       var c = kod(t, i);
       temiz += c < 0x20 || c === 0x7f ? " " : t[i];
     }
-    return kes(kirp(temiz), 0, n);
+    temiz = kirp(temiz);
+    // A cut between the two halves of a surrogate pair would send a lone half, which reaches
+    // the user as U+FFFD at best: a character that does not fit whole is left out whole.
+    var son = n;
+    if (temiz.length > son && son > 0) {
+      var once = kod(temiz, son - 1);
+      var sonra = kod(temiz, son);
+      if (once >= 0xd800 && once <= 0xdbff && sonra >= 0xdc00 && sonra <= 0xdfff) son--;
+    }
+    return kes(temiz, 0, son);
   }
 
   function goster(l) {

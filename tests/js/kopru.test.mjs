@@ -591,6 +591,46 @@ describe("showing what arrives", () => {
     });
   }
 
+  // U+1F600 is two UTF-16 units: a cut at the limit keeps it only whole.
+  const face = "\u{1F600}";
+  const cuts = [
+    // [what, baslik, metin, shown baslik, shown metin]
+    ["ends one unit past both limits", "a".repeat(119) + face, "b".repeat(299) + face, "a".repeat(119), "b".repeat(299)],
+    ["fits exactly at both limits", "a".repeat(118) + face + "c", "b".repeat(298) + face + "d", "a".repeat(118) + face, "b".repeat(298) + face],
+    ["ends right before both limits", "a".repeat(117) + face + "cc", "b".repeat(297) + face + "dd", "a".repeat(117) + face + "c", "b".repeat(297) + face + "d"],
+    ["only emoji", face.repeat(100), face.repeat(200), face.repeat(60), face.repeat(150)],
+    ["only emoji after one letter", "x" + face.repeat(100), "y" + face.repeat(200), "x" + face.repeat(59), "y" + face.repeat(149)],
+    ["counted after trimming", "  \n" + "a".repeat(119) + face, "\t " + "b".repeat(299) + face + "e", "a".repeat(119), "b".repeat(299)],
+    ["a lone half inside is the page's own and goes as it is", "a\ud83db", "\ude00", "a\ud83db", "\ude00"],
+  ];
+  for (const [what, baslik, metin, shownTitle, shownBody] of cuts) {
+    test(`an emoji at the limit: ${what}`, async () => {
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json({ bildirimler: [{ baslik, metin }] }) });
+      await p.clock.advance(3000);
+      assert.deepEqual(p.notifications(), [{ baslik: shownTitle, metin: shownBody }]);
+      const sent = p.sent.filter(([command]) => command === "lv_bildir");
+      assert.deepEqual(sent, [["lv_bildir", JSON.stringify({ baslik: shownTitle, metin: shownBody })]]);
+    });
+  }
+
+  test("a cut at the limit never sends half a character", async () => {
+    // Letters before the emoji shift them by one unit each: an odd number puts the limit
+    // between the halves of a pair, an even one right after a whole emoji.
+    const lone = /\\ud[89ab][0-9a-f]{2}(?!\\ud[c-f])|(?<!\\ud[89ab][0-9a-f]{2})\\ud[c-f][0-9a-f]{2}/i;
+    for (let letters = 0; letters < 10; letters++) {
+      const item = { baslik: "a".repeat(letters) + face.repeat(70), metin: "b".repeat(letters) + face.repeat(160) };
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json({ bildirimler: [item] }) });
+      await p.clock.advance(3000);
+      const cut = letters % 2;
+      const whole = (limit) => (limit - letters - cut) / 2;
+      assert.deepEqual(p.notifications(), [{
+        baslik: "a".repeat(letters) + face.repeat(whole(120)),
+        metin: "b".repeat(letters) + face.repeat(whole(300)),
+      }]);
+      for (const [, body] of p.sent) assert.doesNotMatch(body, lone);
+    }
+  });
+
   const notLists = [{ bildirimler: {} }, { bildirimler: "abc" }, { bildirimler: null }, { bildirimler: [] }, [], null, 5, "x"];
   for (const body of notLists) {
     test(`an answer ${JSON.stringify(body)} shows nothing and sends no event`, async () => {
