@@ -2,8 +2,12 @@
 
 from __future__ import annotations
 
+import json
+
 import pytest
 
+from harness import hosts
+from harness.web import Response
 from test_commands import invoke
 from test_lifecycle import NOTICE_EN
 
@@ -61,3 +65,34 @@ def test_a_hung_server_never_holds_up_the_commands(webdriver, notifications):
 
     assert invoke(page, "lv_bilgi") == {"ok": {"surum": "1.0.0", "isletim": "linux"}}
     assert invoke(page, "lv_bildir", {"baslik": "yine", "metin": "y"}) == {"ok": None}
+
+
+FACE = "\U0001F600"  # two UTF-16 units in the page
+
+
+@pytest.mark.timeout(90)
+def test_an_emoji_at_the_length_limits_arrives_whole_or_is_left_out(webdriver, web, notifications):
+    items = [
+        # Across both limits (120 and 300 units): the emoji does not fit and is left out.
+        {"baslik": "a" * 119 + FACE, "metin": "b" * 299 + FACE},
+        # Right up to both limits: it fits, and arrives whole.
+        {"baslik": "c" * 118 + FACE + "x", "metin": "d" * 298 + FACE + "y"},
+        # Half an emoji sent by the server itself reaches the user as U+FFFD.
+        {"baslik": "Yarım \ud83d", "metin": "\ude00 gövde"},
+    ]
+    site = web.site(hosts.COMPANY).page("/", "<title>Panel</title>")
+    site.route("/wp-json/lvk/v1/masaustu-bildirim",
+               lambda _request: Response(200, json.dumps({"bildirimler": items}),
+                                         "application/json"))
+    page = webdriver.start()
+    page.get(site.url("/"))
+    page.execute("localStorage.setItem('lumiveta-masaustu-jeton', arguments[0])", "ab" * 32)
+    page.get(site.url("/"))
+
+    shown = notifications.wait(count=3, timeout=30)
+
+    assert sorted((n.title, n.body) for n in shown[:3]) == sorted([
+        ("a" * 119, "b" * 299),
+        ("c" * 118 + FACE, "d" * 298 + FACE),
+        ("Yarım \ufffd", "\ufffd gövde"),
+    ])
