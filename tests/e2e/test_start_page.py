@@ -125,8 +125,10 @@ def seed(page, sirketler, etkin: str = "", son_kod: str | None = None) -> None:
 
 
 def load(page, address: str = START_PAGE) -> None:
-    """A fresh load of the start page, as at a start of the program."""
-    page.execute("location.replace(arguments[0])", address)
+    """A fresh load of the start page, as at a start of the program; returns once the new
+    document has replaced the old one, so that what follows never reads the old page."""
+    page.execute("window.__lvOncekiBelge = true; location.replace(arguments[0])", address)
+    page.wait_for_script("window.__lvOncekiBelge !== true")
 
 
 def active_element(page) -> str:
