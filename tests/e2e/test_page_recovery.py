@@ -27,12 +27,12 @@ def web_processes() -> list[int]:
             and Path(f"/proc/{pid}/stat").exists()]
 
 
-def end_the_page(sig=signal.SIGKILL) -> list[int]:
-    """Sends `sig` to the web process of the page, as the kernel's out-of-memory killer or a
-    crash would end it."""
+def end_the_page() -> list[int]:
+    """Kills the web process of the page, as the kernel's out-of-memory killer or a crash
+    would end it."""
     found = wait_until(web_processes, LONG, "a web process")
     for pid in found:
-        os.kill(pid, sig)
+        os.kill(pid, signal.SIGKILL)
     return found
 
 
@@ -111,3 +111,30 @@ def test_a_company_page_that_cannot_load_shows_the_connection_error_card(webdriv
 
     wait_card(page, "lv-hata", LONG)
     assert page.execute("return location.href") == START_PAGE
+
+
+@pytest.mark.timeout(600)
+def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url_handler,
+                                                              notifications, display, logs):
+    # Hidden, the engine asks a page's process now and then whether it still answers; shown,
+    # it asks only when the user gives the page input.
+    site = polling_company(web)
+    page = webdriver.start("--gizli")
+    page.get(site.url("/panel"))
+    site.wait_for_request(POLL, timeout=LONG)
+    # The engine's own process, not the sandbox that wraps it: a stopped wrapper would
+    # outlive the process it waits for.
+    stopped = [pid for pid in wait_until(web_processes, LONG, "a web process")
+               if Path(f"/proc/{pid}/comm").read_text().startswith("WebKitWebProces")]
+    assert stopped
+    for pid in stopped:
+        os.kill(pid, signal.SIGSTOP)
+
+    # The engine's own check, then the hidden window's bound: minutes, not seconds.
+    wait_until(lambda: count(site, "/panel") >= 2, 480, "the page to be loaded again")
+    wait_until(lambda: count(site, POLL, "POST") >= 2, LONG, "the page to poll again")
+    assert not set(stopped) & set(web_processes())  # the stopped process is gone
+    assert reports(logs) == ["the page's web process stopped answering and was ended; loading "
+                             + site.url("/panel") + " again"]
+    assert url_handler.opened() == [] and notifications.all == []
+    assert shown_windows(display) == []
