@@ -76,6 +76,7 @@ def settings(src: Path, out: Path) -> None:
         f"inline constexpr std::string_view {name} = {cxx_string(values[key])};"
         for key, name in SETTINGS)
     patterns = ", ".join(cxx_string(p) for p in izinli_patterns(values))
+    pauses = ", ".join(str(p) for p in retry_pauses(values, src))
     write_if_changed(out, f"""// Generated from config/build-settings.json. Do not edit.
 #pragma once
 #include <array>
@@ -85,6 +86,9 @@ namespace lv::settings {{
 {body}
 // The allowed host patterns (IZINLI), in their order.
 inline constexpr auto izinli_patterns = std::to_array<std::string_view>({{{patterns}}});
+// The pauses in minutes before each retry of a company that could not be reached, while
+// nobody sees the window; the last one repeats.
+inline constexpr auto retry_pauses_minutes = std::to_array<int>({{{pauses}}});
 }} // namespace lv::settings
 """)
 
@@ -94,6 +98,17 @@ def izinli_patterns(values: dict) -> list:
     return [values["companyDomain"], "*." + values["companyDomain"],
             values["centralDomain"], "*." + values["centralDomain"],
             "*." + values["cloudDomain"]]
+
+
+def retry_pauses(values: dict, src: Path) -> list:
+    """The retry pauses in minutes: whole, positive and growing, for the shell and the start
+    page alike."""
+    pauses = values.get("retryPausesMinutes")
+    if (not isinstance(pauses, list) or not pauses
+            or not all(type(p) is int and p > 0 for p in pauses)
+            or pauses != sorted(pauses)):
+        sys.exit(f"{src}: retryPausesMinutes must be a growing list of whole minutes")
+    return pauses
 
 
 MIME = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
@@ -120,7 +135,8 @@ def page_values(values: dict) -> dict:
             "__LV_MERKEZ__": values["centralOrigin"],
             "__LV_ORNEK_TR__": values["exampleCompanyTr"],
             "__LV_ORNEK_EN__": values["exampleCompanyEn"],
-            "__LV_ORNEK_EPOSTA__": values["exampleEmail"]}
+            "__LV_ORNEK_EPOSTA__": values["exampleEmail"],
+            "__LV_YENIDEN_DENEME__": values["retryPausesMinutes"]}
 
 
 def page_fills(values: dict, suffix: str) -> dict:

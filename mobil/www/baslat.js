@@ -601,6 +601,32 @@
 
   var yenidenDene = null;
 
+  // While the error card shows, the company is tried again without the user: at once when
+  // the system reports the network back, and after growing pauses (in minutes, the shell's
+  // own list) while nobody sees the window. Shown, the card waits for the user.
+  var BEKLEMELER = __LV_YENIDEN_DENEME__;
+  var kendiliginden = { kacinci: 0, zaman: null };
+
+  function hataGorunuyor() {
+    return !$("lv-hata").hidden && yenidenDene !== null;
+  }
+
+  function kendiligindenKur() {
+    if (kendiliginden.zaman !== null) w.clearTimeout(kendiliginden.zaman);
+    kendiliginden.zaman = null;
+    if (!hataGorunuyor() || !d.hidden) return;
+    var dakika = BEKLEMELER[Math.min(kendiliginden.kacinci, BEKLEMELER.length - 1)];
+    kendiliginden.zaman = w.setTimeout(function () {
+      kendiliginden.zaman = null;
+      kendiliginden.kacinci++;
+      if (hataGorunuyor()) yenidenDene();
+    }, dakika * 60000);
+  }
+
+  function agGeldi() {
+    if (hataGorunuyor()) yenidenDene();
+  }
+
   function ac(s, sonra) {
     $("lv-aciliyor-ad").textContent = metin(s.ad);
     goster("lv-aciliyor");
@@ -619,6 +645,7 @@
           ac(s, sonra);
         };
         goster("lv-hata");
+        kendiligindenKur();
       });
   }
 
@@ -894,6 +921,8 @@
     tikla("lv-yeniden", function () {
       if (yenidenDene) yenidenDene();
     });
+    w.addEventListener("online", agGeldi);
+    d.addEventListener("visibilitychange", kendiligindenKur);
     tikla("lv-hata-degistir", function () {
       secimEkrani();
     });

@@ -4,6 +4,7 @@
 #include "core/local_origin.hpp"
 #include "core/page_event.hpp"
 #include "core/tray.hpp"
+#include "lumiveta/build_settings.hpp"
 
 #include <algorithm>
 #include <string>
@@ -63,11 +64,10 @@ bool is_company_page(std::string_view address, std::span<const std::string> test
 }
 
 std::chrono::minutes retry_pause(int retry) {
-    constexpr std::chrono::minutes longest{30};
-    if (retry >= 5) {
-        return longest; // 2^5 would pass it
-    }
-    return std::min(longest, std::chrono::minutes(1 << std::max(retry, 0)));
+    // The start page waits by the same list while it shows its error card.
+    const auto& pauses = settings::retry_pauses_minutes;
+    const auto at = std::min(static_cast<std::size_t>(std::max(retry, 0)), pauses.size() - 1);
+    return std::chrono::minutes(pauses[at]);
 }
 
 std::chrono::seconds hang_bound(bool window_shown) {
@@ -83,10 +83,15 @@ void page_trouble(Desktop& desktop, Durum& durum, PageTrouble trouble,
     PageRecovery recovery = counted(durum.page_recovery.get(), address, now);
     const bool loop = static_cast<int>(recovery.troubles.size()) >= trouble_limit;
     if (trouble == PageTrouble::load_failed) {
-        // The start page tells the user, in their language, and offers to try again.
+        // The start page tells the user in their language, and its error card tries the
+        // company again by itself; after a loop of failures the shell does.
         desktop.report(std::string(describe(trouble)) + ": " + address +
                        "; showing the start page");
-        give_way(desktop, recovery, loop ? change_company_address() : start_page_address());
+        if (loop) {
+            give_way(desktop, recovery, change_company_address());
+        } else {
+            desktop.navigate_main_window(start_page_address());
+        }
     } else if (loop) {
         desktop.report(std::string(describe(trouble)) + " again soon after each reload of " +
                        address + "; showing the start page");

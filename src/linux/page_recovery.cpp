@@ -55,6 +55,14 @@ bool is_connection_failure(const GError* error) {
              error->code == WEBKIT_NETWORK_ERROR_CANCELLED);
 }
 
+gboolean on_failed_load_handled(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    shell.failed_source = 0;
+    page_trouble(shell.desktop, shell.durum, PageTrouble::load_failed, shell.failed_address,
+                 Clock::now());
+    return G_SOURCE_REMOVE;
+}
+
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error,
                         gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
@@ -62,7 +70,10 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GErro
         !is_company_page(uri, shell.durum.test_hosts)) {
         return FALSE;
     }
-    page_trouble(shell.desktop, shell.durum, PageTrouble::load_failed, uri, Clock::now());
+    shell.failed_address = uri;
+    if (shell.failed_source == 0) {
+        shell.failed_source = g_idle_add(on_failed_load_handled, &shell);
+    }
     return TRUE; // the engine's own error page is never shown
 }
 

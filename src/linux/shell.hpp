@@ -28,6 +28,10 @@ struct Shell {
     // web process; 0 when none.
     guint retry_source = 0;
     guint hang_source = 0;
+    // A company page that could not load, handled once the engine has finished with the
+    // failed load (a load started from its failure signal can be lost).
+    std::string failed_address;
+    guint failed_source = 0;
     // The activation token of the launch or reopen request being handled, if it brought one.
     std::optional<std::string> activation_token;
     // The tray icon (an AppIndicator) and its start-at-login entry, whose mark the

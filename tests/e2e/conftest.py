@@ -20,6 +20,7 @@ from harness import processes  # noqa: E402
 from harness.bus import MainLoopThread, PrivateBus  # noqa: E402
 from harness.display import Display  # noqa: E402
 from harness.home import Home  # noqa: E402
+from harness.network import Network  # noqa: E402
 from harness.notifications import NotificationServer  # noqa: E402
 from harness.program import Launcher, environment as program_environment  # noqa: E402
 from harness.tls import CertificateAuthority  # noqa: E402
@@ -219,6 +220,14 @@ def web(ca) -> FakeWeb:
     servers = FakeWeb(ca)
     yield servers
     servers.close()
+
+
+@pytest.fixture
+def network() -> Network:
+    """network.come_back() reports the system's network available again."""
+    network = Network()
+    yield network
+    network.close()
 
 
 @pytest.fixture

@@ -13,7 +13,8 @@ from harness import hosts, x11
 from harness.processes import command_line, descendants
 from harness.program import TITLE
 from harness.waiting import wait_until
-from test_start_page import START_PAGE, company, record, seed, wait_card
+from test_start_page import (INFO, START_PAGE, answer, company, info, load, record, seed,
+                             wait_card, wait_location)
 
 POLL = "/wp-json/lvk/v1/masaustu-bildirim"
 # A company page that turns notifications on, as a real one does at every load.
@@ -136,5 +137,52 @@ def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url
     assert not set(stopped) & set(web_processes())  # the stopped process is gone
     assert reports(logs) == ["the page's web process stopped answering and was ended; loading "
                              + site.url("/panel") + " again"]
+    assert url_handler.opened() == [] and notifications.all == []
+    assert shown_windows(display) == []
+
+
+@pytest.mark.timeout(240)
+def test_a_company_down_at_start_opens_by_itself_when_the_network_returns(webdriver, web,
+                                                                           network):
+    site = company(web, hosts.COMPANY_TR)
+    page = webdriver.start()
+    page.wait_for_script(f"location.href === {START_PAGE!r}")
+    seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
+    site.drop(INFO)
+    load(page)  # as at a start of the program with the company saved
+    wait_card(page, "lv-hata", LONG)
+    # The server answers again, but only the network's return tells the page so.
+    site.route(INFO, answer(info(site)))
+
+    network.come_back()
+
+    wait_location(page, site.url("/uygulama/"), LONG)
+    assert len(site.requests(INFO)) == 2  # the failed one and the one that opened it
+
+
+@pytest.mark.timeout(400)
+def test_a_company_down_mid_session_comes_back_by_itself_while_hidden(webdriver, web, logs,
+                                                                      url_handler,
+                                                                      notifications, display):
+    site = company(web, hosts.COMPANY_TR).page("/uygulama/", PANEL)
+    site.json(POLL, {"bildirimler": [], "aralik": 30})
+    page = webdriver.start("--gizli")
+    page.wait_for_script(f"location.href === {START_PAGE!r}")
+    seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
+    page.get(site.url("/uygulama/"))
+    site.wait_for_request(POLL, timeout=LONG)
+    # The server goes away, and the page's process with it: its reload finds nobody.
+    site.drop("/uygulama/").drop(INFO)
+    end_the_page()
+    wait_until(lambda: len(site.requests(INFO)) >= 1, LONG, "the start page to ask")
+    site.page("/uygulama/", PANEL).route(INFO, answer(info(site)))
+
+    # The first pause is a minute; nobody touches anything.
+    wait_until(lambda: count(site, POLL, "POST") >= 2, 300, "the page to poll again")
+    # The start page asked once in vain, and once more after its pause; the shell waited.
+    assert len(site.requests(INFO)) == 2
+    assert reports(logs) == [
+        "the page's web process ended; loading " + site.url("/uygulama/") + " again",
+        "the page could not be loaded: " + site.url("/uygulama/") + "; showing the start page"]
     assert url_handler.opened() == [] and notifications.all == []
     assert shown_windows(display) == []

@@ -327,8 +327,10 @@ const INFO = "/wp-json/lvk/v1/uygulama-bilgi";
 
 // Starts the page with `items` stored in local storage; every origin answers the product
 // information request as a product installation of its own host would.
-function startPage(items, etkin, ek = []) {
-  const doc = { activeElement: null, elements: new Map() };
+function startPage(items, etkin, ek = [], { reachable = () => true, timers = { setTimeout, clearTimeout } } = {}) {
+  const listeners = { window: {}, document: {} };
+  const listen = (on) => (type, fn) => (listeners[on][type] ||= []).push(fn);
+  const doc = { activeElement: null, elements: new Map(), hidden: false, addEventListener: listen("document") };
   doc.getElementById = (id) => {
     if (!doc.elements.has(id)) doc.elements.set(id, new FakeElement(doc, "element"));
     return doc.elements.get(id);
@@ -352,10 +354,11 @@ function startPage(items, etkin, ek = []) {
     location: { search: "", replace: (address) => left.push(address) },
     URLSearchParams,
     AbortController,
-    setTimeout,
-    clearTimeout,
+    ...timers,
+    addEventListener: listen("window"),
     fetch(address) {
       asked.push(String(address));
+      if (!reachable()) return Promise.reject(new TypeError("Load failed"));
       const origin = String(address).slice(0, -INFO.length);
       const body = { urun: "lumiveta", ad: "Şirket", uygulama: `${origin}/uygulama/`, giris: `${origin}/giris` };
       return Promise.resolve({ status: 200, json: () => Promise.resolve(body) });
@@ -373,6 +376,8 @@ function startPage(items, etkin, ek = []) {
     listed: () => listed().map((button) => button.children[1].textContent),
     open: (host) => listed().find((button) => button.children[1].textContent === host).click(),
     stored: () => JSON.parse(storage.get("lumiveta-sirketler")).map((s) => s.host),
+    fire: (on, type) => (listeners[on][type] || []).forEach((fn) => fn({ type })),
+    doc,
   };
 }
 
@@ -430,4 +435,79 @@ describe("saved companies at start", () => {
       assert.deepEqual(p.stored(), [OTHER.host]);
     });
   }
+});
+
+describe("the error card tries the company again by itself", () => {
+  const HOST = "acme.kelmar.example";
+  const KOK = `https://${HOST}`;
+  const SAVED = [{ host: HOST, ad: "Acme", logo: "", uygulama: `${KOK}/uygulama/`, giris: `${KOK}/giris`, son: 1, kok: KOK }];
+  const settings = JSON.parse(readFileSync(path.join(here, "..", "..", "config", "build-settings.json"), "utf8"));
+
+  // Timers of the page's own waits (minutes), which the test runs by hand; the fetch's
+  // time-out (seconds) never fires here.
+  function clock() {
+    const waits = new Map();
+    let next = 1;
+    return {
+      timers: {
+        setTimeout: (fn, ms) => (waits.set(next, { fn, ms }), next++),
+        clearTimeout: (id) => waits.delete(id),
+      },
+      pending: () => [...waits.values()].filter((t) => t.ms >= 60000).map((t) => t.ms / 60000),
+      run() {
+        const [id, t] = [...waits].find(([, t]) => t.ms >= 60000);
+        waits.delete(id);
+        t.fn();
+      },
+    };
+  }
+
+  test("shown: only the network's return or the user tries again", async () => {
+    let up = false;
+    const c = clock();
+    const p = startPage(SAVED, HOST, [], { reachable: () => up, timers: c.timers });
+    await settled();
+    assert.deepEqual([p.shown(), p.asked.length, c.pending()], [["lv-hata"], 1, []]);
+    p.fire("window", "online");
+    await settled();
+    assert.deepEqual([p.shown(), p.asked.length], [["lv-hata"], 2]);
+    up = true;
+    p.fire("window", "online");
+    await settled();
+    assert.deepEqual(p.left, [`${KOK}/uygulama/`]);
+    // Away from the card, the network's return asks nothing more.
+    p.fire("window", "online");
+    await settled();
+    assert.equal(p.asked.length, 3);
+  });
+
+  test("hidden: after growing pauses from the shell's list, until it answers", async () => {
+    let up = false;
+    const c = clock();
+    const p = startPage(SAVED, HOST, [], { reachable: () => up, timers: c.timers });
+    await settled();
+    p.doc.hidden = true;
+    p.fire("document", "visibilitychange");
+    const waited = [];
+    for (let i = 0; i < settings.retryPausesMinutes.length + 2; i++) {
+      assert.equal(c.pending().length, 1);
+      waited.push(c.pending()[0]);
+      c.run();
+      await settled();
+      assert.deepEqual(p.shown(), ["lv-hata"]);
+    }
+    const last = settings.retryPausesMinutes.at(-1);
+    assert.deepEqual(waited, [...settings.retryPausesMinutes, last, last]);
+    // Shown again: the card waits for the user.
+    p.doc.hidden = false;
+    p.fire("document", "visibilitychange");
+    assert.deepEqual(c.pending(), []);
+    p.doc.hidden = true;
+    p.fire("document", "visibilitychange");
+    up = true;
+    c.run();
+    await settled();
+    assert.deepEqual(p.left, [`${KOK}/uygulama/`]);
+    assert.deepEqual(c.pending(), []);
+  });
 });

@@ -125,7 +125,9 @@ TEST_F(Recovery, ARetryWhileShownLeavesTheStartPageToTheUser) {
     EXPECT_EQ(desktop_.navigations, before);
 }
 
-TEST_F(Recovery, AFailedCompanyPageShowsTheStartPageAndComesBackWithTheNetwork) {
+// One failure: the start page, whose error card tries again by itself; the shell waits
+// for nothing, so the two never load the company side by side.
+TEST_F(Recovery, AFailedCompanyPageLeavesTheRetriesToTheStartPage) {
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown);
         FakeDesktop desktop;
@@ -133,22 +135,34 @@ TEST_F(Recovery, AFailedCompanyPageShowsTheStartPageAndComesBackWithTheNetwork) 
         Durum durum;
         page_trouble(desktop, durum, PageTrouble::load_failed, pano, t0);
         EXPECT_EQ(desktop.navigations, std::vector<std::string>{start});
-        EXPECT_EQ(desktop.retries, shown ? std::vector<minutes>{} : std::vector{minutes(1)});
-        network_available(desktop, durum);
-        EXPECT_EQ(desktop.navigations, (std::vector<std::string>{start, pano}));
-        // Back: neither the network nor a retry loads it again.
-        check_page_load(desktop, durum, pano, LoadStage::finished, t0 + seconds(5));
+        EXPECT_TRUE(desktop.retries.empty());
         network_available(desktop, durum);
         retry_page(desktop, durum);
-        EXPECT_EQ(desktop.navigations.size(), 2u);
+        EXPECT_EQ(desktop.navigations, std::vector<std::string>{start});
     }
 }
 
+// Three failures within two minutes: the change-company mode, and the shell tries again,
+// later while hidden and whenever the network returns.
 TEST_F(Recovery, ACompanyPageThatFailsAgainAndAgainEndsInTheChangeCompanyMode) {
-    for (int n = 0; n < 3; ++n) {
-        trouble(PageTrouble::load_failed, seconds(10 * n), pano);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        FakeDesktop desktop;
+        desktop.shown = shown;
+        Durum durum;
+        for (int n = 0; n < 3; ++n) {
+            page_trouble(desktop, durum, PageTrouble::load_failed, pano, t0 + seconds(10 * n));
+        }
+        EXPECT_EQ(desktop.navigations, (std::vector<std::string>{start, start, change}));
+        EXPECT_EQ(desktop.retries, shown ? std::vector<minutes>{} : std::vector{minutes(1)});
+        network_available(desktop, durum);
+        EXPECT_EQ(desktop.navigations.back(), pano);
+        // Back: neither the network nor a retry loads it again.
+        check_page_load(desktop, durum, pano, LoadStage::finished, t0 + seconds(50));
+        network_available(desktop, durum);
+        retry_page(desktop, durum);
+        EXPECT_EQ(desktop.navigations.size(), 4u);
     }
-    EXPECT_EQ(desktop_.navigations, (std::vector<std::string>{start, start, change}));
 }
 
 TEST_F(Recovery, TheNetworkAloneLoadsNothingWhenNothingWaits) {
