@@ -186,3 +186,25 @@ def test_a_company_down_mid_session_comes_back_by_itself_while_hidden(webdriver,
         "the page could not be loaded: " + site.url("/uygulama/") + "; showing the start page"]
     assert url_handler.opened() == [] and notifications.all == []
     assert shown_windows(display) == []
+
+
+@pytest.mark.timeout(240)
+def test_a_company_page_that_keeps_failing_is_loaded_again_when_the_network_returns(
+        webdriver, web, network, logs):
+    # The company answers its product information but not its page: each try fails at once.
+    site = company(web, hosts.COMPANY_TR).drop("/uygulama/")
+    page = webdriver.start()
+    page.wait_for_script(f"location.href === {START_PAGE!r}")
+    seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
+    load(page)
+    failed = "the page could not be loaded: " + site.url("/uygulama/") + "; showing the start page"
+    wait_until(lambda: len(reports(logs)) >= 3, LONG, "three failed loads")
+    wait_card(page, "lv-eposta", LONG)  # change-company mode: the first screen
+    assert reports(logs) == [failed] * 3
+    assert page.execute("return location.href").endswith("?degistir=1")
+    site.page("/uygulama/", "<title>Uygulama</title>")
+
+    network.come_back()
+
+    wait_location(page, site.url("/uygulama/"), LONG)
+    assert reports(logs)[-1] == "the network is back; trying " + site.url("/uygulama/") + " again"
