@@ -125,43 +125,41 @@ TEST_F(Recovery, ARetryWhileShownLeavesTheStartPageToTheUser) {
     EXPECT_EQ(desktop_.navigations, before);
 }
 
-// One failure: the start page, whose error card tries again by itself; the shell waits
-// for nothing, so the two never load the company side by side.
-TEST_F(Recovery, AFailedCompanyPageLeavesTheRetriesToTheStartPage) {
-    for (const bool shown : {true, false}) {
-        SCOPED_TRACE(shown);
-        FakeDesktop desktop;
-        desktop.shown = shown;
-        Durum durum;
-        page_trouble(desktop, durum, PageTrouble::load_failed, pano, t0);
-        EXPECT_EQ(desktop.navigations, std::vector<std::string>{start});
-        EXPECT_TRUE(desktop.retries.empty());
-        network_available(desktop, durum);
-        retry_page(desktop, durum);
-        EXPECT_EQ(desktop.navigations, std::vector<std::string>{start});
-    }
-}
-
-// Three failures within two minutes: the change-company mode, and the shell tries again,
-// later while hidden and whenever the network returns.
-TEST_F(Recovery, ACompanyPageThatFailsAgainAndAgainEndsInTheChangeCompanyMode) {
-    for (const bool shown : {true, false}) {
-        SCOPED_TRACE(shown);
-        FakeDesktop desktop;
-        desktop.shown = shown;
-        Durum durum;
-        for (int n = 0; n < 3; ++n) {
-            page_trouble(desktop, durum, PageTrouble::load_failed, pano, t0 + seconds(10 * n));
+// One failure: the start page, whose error card tries again by itself, so the shell
+// waits for nothing and the two never load the company side by side. Three within two
+// minutes: the change-company mode, and the shell tries again, later while hidden and
+// whenever the network returns.
+TEST_F(Recovery, AFailedCompanyPageIsRetriedByTheStartPageOrAfterALoopByTheShell) {
+    struct Case {
+        int failures;
+        std::vector<std::string> navigations;
+        bool shell_retries;
+    };
+    const Case cases[] = {{1, {start}, false}, {3, {start, start, change}, true}};
+    for (const auto& c : cases) {
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.failures << (shown ? " shown" : " hidden"));
+            FakeDesktop desktop;
+            desktop.shown = shown;
+            Durum durum;
+            for (int n = 0; n < c.failures; ++n) {
+                page_trouble(desktop, durum, PageTrouble::load_failed, pano, t0 + seconds(10 * n));
+            }
+            EXPECT_EQ(desktop.navigations, c.navigations);
+            const bool later = c.shell_retries && !shown;
+            EXPECT_EQ(desktop.retries, later ? std::vector{minutes(1)} : std::vector<minutes>{});
+            network_available(desktop, durum);
+            auto expected = c.navigations;
+            if (c.shell_retries) {
+                expected.push_back(pano);
+            }
+            EXPECT_EQ(desktop.navigations, expected);
+            // Back: neither the network nor a retry loads it again.
+            check_page_load(desktop, durum, pano, LoadStage::finished, t0 + seconds(50));
+            network_available(desktop, durum);
+            retry_page(desktop, durum);
+            EXPECT_EQ(desktop.navigations, expected);
         }
-        EXPECT_EQ(desktop.navigations, (std::vector<std::string>{start, start, change}));
-        EXPECT_EQ(desktop.retries, shown ? std::vector<minutes>{} : std::vector{minutes(1)});
-        network_available(desktop, durum);
-        EXPECT_EQ(desktop.navigations.back(), pano);
-        // Back: neither the network nor a retry loads it again.
-        check_page_load(desktop, durum, pano, LoadStage::finished, t0 + seconds(50));
-        network_available(desktop, durum);
-        retry_page(desktop, durum);
-        EXPECT_EQ(desktop.navigations.size(), 4u);
     }
 }
 
