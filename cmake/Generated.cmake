@@ -85,7 +85,8 @@ add_custom_command(
   OUTPUT ${LV_GEN_DIR}/access_rules_table.cpp
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/capabilities.py
           ${LV_CAPABILITIES_DIR} ${LV_SETTINGS_JSON} ${LV_GEN_DIR}/access_rules_table.cpp
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/capabilities.py ${LV_CAPABILITY_FILES} ${LV_SETTINGS_JSON}
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/capabilities.py ${LV_CODEGEN} ${LV_CAPABILITY_FILES}
+          ${LV_SETTINGS_JSON}
   COMMENT "Compiling the access rules")
 
 # Other folders compile these files: a target makes the generation run before them.

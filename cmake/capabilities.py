@@ -15,11 +15,18 @@ command without both of its permissions, a window label with wildcards, a malfor
 pattern. A rule that silently matched nothing (or too much) would be worse than no build.
 The commands themselves are the entries of command_table in src/core/commands.hpp; the
 generated table asserts at compile time that the permissions name exactly those.
+
+The remote contexts of a capability are the allowed host patterns (IZINLI) that the bridge
+and the start page are built with (codegen.izinli_patterns), all five in their order: a
+grant that named a host the bridge never installs itself on, or left out one it does,
+stops the build.
 """
 import json
 import re
 import sys
 from pathlib import Path
+
+from codegen import izinli_patterns
 
 COMMAND_NAME = re.compile(r"lv_[a-z0-9_]+")
 EFFECTS = ("allow", "deny")
@@ -137,6 +144,12 @@ def read_capability(path: Path, permissions: dict, settings: dict) -> list:
                 for text in string_list("contexts", doc["contexts"])]
     if len(set(contexts)) != len(contexts):
         raise RuleError("contexts name the same context twice")
+    remote = [pattern for local, pattern in contexts if not local]
+    allowed = izinli_patterns(settings)
+    if remote and remote != allowed:
+        raise RuleError("the https contexts must be the allowed host patterns of the build "
+                        f"settings, in their order: {', '.join(allowed)} (not "
+                        f"{', '.join(remote)})")
     granted = string_list("permissions", doc["permissions"])
     rules = []
     for identifier in granted:

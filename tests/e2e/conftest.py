@@ -6,7 +6,6 @@ import faulthandler
 import os
 import re
 import shutil
-import signal
 import sys
 from pathlib import Path
 
@@ -31,8 +30,8 @@ from harness.waiting import bound  # noqa: E402
 from harness.webdriver import Automation  # noqa: E402
 
 DEFAULT_TIMEOUT = 60      # seconds for setup and body of one test
-TEARDOWN_TIMEOUT = 30
-HARD_GRACE = 30           # past the soft bounds the whole run is ended, with stack traces
+TEARDOWN_TIMEOUT = 30     # and for its clean-up, on the same timer
+HARD_GRACE = 30           # past that bound the whole run is ended, with stack traces
 
 
 def pytest_configure(config) -> None:
@@ -42,6 +41,7 @@ def pytest_configure(config) -> None:
 
 
 def pytest_collection_modifyitems(config, items) -> None:
+    _bound_every_test(items)
     # Lanes: tests/e2e/run may start several runs side by side, each taking every n-th test.
     lane = os.environ.get("LUMIVETA_E2E_LANE")
     if not lane:
@@ -53,55 +53,34 @@ def pytest_collection_modifyitems(config, items) -> None:
 
 
 # --- time bounds -----------------------------------------------------------------
-
-class TestTimeout(Exception):
-    __test__ = False
-
-
-def _arm(seconds: float, what: str) -> None:
-    def expire(_signum, _frame):
-        raise TestTimeout(f"{what} took longer than {seconds:g} s")
-    signal.signal(signal.SIGALRM, expire)
-    signal.setitimer(signal.ITIMER_REAL, seconds)
-
-
-def _disarm() -> None:
-    signal.setitimer(signal.ITIMER_REAL, 0)
-
+#
+# pytest-timeout (python3-pytest-timeout) bounds each test: setup, body and clean-up on one
+# timer, ended by SIGALRM with the stacks of the other threads. The bound is the test's
+# `timeout` marker (or DEFAULT_TIMEOUT) plus TEARDOWN_TIMEOUT, scaled by
+# LUMIVETA_E2E_PATIENCE; it is written into the marker the plug-in reads.
 
 def _limit(item) -> float:
     marker = item.get_closest_marker("timeout")
-    return bound(float(marker.args[0]) if marker else DEFAULT_TIMEOUT)
+    return bound((float(marker.args[0]) if marker else DEFAULT_TIMEOUT) + TEARDOWN_TIMEOUT)
+
+
+def _bound_every_test(items) -> None:
+    for item in items:
+        item.lumiveta_bound = _limit(item)
+        item.add_marker(pytest.mark.timeout(item.lumiveta_bound, method="signal"), append=False)
 
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_protocol(item, nextitem):
-    # Last resort when a bound below cannot interrupt (a hang inside C code).
-    faulthandler.dump_traceback_later(_limit(item) + TEARDOWN_TIMEOUT + HARD_GRACE, exit=True)
+    # The plug-in's signal cannot interrupt a hang inside C code (a blocking GLib or socket
+    # call that never returns to Python), and its thread method, which could, ends the whole
+    # run at any test's first bound instead of failing that test. So past the plug-in's
+    # bound and a grace, faulthandler prints every thread's stack and ends the run.
+    faulthandler.dump_traceback_later(item.lumiveta_bound + HARD_GRACE, exit=True)
     try:
         yield
     finally:
         faulthandler.cancel_dump_traceback_later()
-
-
-@pytest.hookimpl(hookwrapper=True)
-def pytest_runtest_setup(item):
-    _arm(_limit(item), "the test")
-    yield
-
-
-@pytest.hookimpl(hookwrapper=True)
-def pytest_runtest_call(item):
-    yield
-    _disarm()
-
-
-@pytest.hookimpl(hookwrapper=True)
-def pytest_runtest_teardown(item, nextitem):
-    _disarm()
-    _arm(TEARDOWN_TIMEOUT, "the clean-up")
-    yield
-    _disarm()
 
 
 # --- what a failure leaves behind ------------------------------------------------------

@@ -1,5 +1,12 @@
 """A small W3C WebDriver client for WebKitWebDriver.
 
+Our own rather than Debian's python3-selenium (4.8): the tests use some twenty W3C endpoints,
+and this client is those calls on the standard library, with every HTTP time-out scaled by
+LUMIVETA_E2E_PATIENCE and errors carrying WebKitWebDriver's own error and message.
+Selenium would bring urllib3 and its own waits and retries for the same calls, and its
+WebKitGTK driver class would still need our capabilities (the program as the browser
+binary, a browser name of ours) and the program's environment handed to the driver.
+
 WebKitWebDriver starts the browser binary named in the capabilities with the given
 arguments and its own environment plus WEBKIT_INSPECTOR_SERVER=127.0.0.1:<port>;
 the program's web context must allow automation, name itself in
