@@ -784,21 +784,6 @@ describe("a page that defines things on the prototypes", () => {
       { bildirimler: [{ baslik: { toString: "x" }, metin: "m" }], aralik: 120 }, [{ baslik: "Lumiveta", metin: "m" }], 120_000],
   ];
 
-  for (const [name, script, answer, shown, next] of [...defaults, ...reading]) {
-    test(name, async () => {
-      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json(answer) });
-      p.eval(script);
-      p.eval(`window.Capacitor.nativePromise("Browser", "open", { url: ${JSON.stringify(OPENED)} });`);
-      await p.clock.advance(3000);
-      assert.deepEqual(p.sent, [
-        ["lv_disac", JSON.stringify({ url: OPENED })],
-        ...shown.map((n) => ["lv_bildir", JSON.stringify(n)]),
-      ]);
-      assert.deepEqual(p.requests, [pollRequest(POLL_URL, TOKEN)]);
-      assert.deepEqual(p.clock.pending(), [next]);
-    });
-  }
-
   // These prototypes are the platform's in this harness, shared with the test itself: each
   // case puts them back as they were.
   function restoring(prototypes) {
@@ -810,7 +795,7 @@ describe("a page that defines things on the prototypes", () => {
       }
     };
   }
-  const replaced = [
+  const replacing = [
     // [name, page script]
     ["URL.prototype.origin and href, which decide the API root", `
       Object.defineProperty(window.URL.prototype, "origin", { get() { return location.origin; }, configurable: true });
@@ -832,20 +817,24 @@ describe("a page that defines things on the prototypes", () => {
         String.prototype[name] = function () { return 34; };
       }`],
   ];
-  for (const [name, script] of replaced) {
+  // Scripts that replace the platform's own prototypes; each case restores them after.
+  const replaced = replacing.map(([name, script]) => [name, script, ANSWER, SHOWN, 120_000,
+    [URL.prototype, EventTarget.prototype, CustomEvent.prototype, Event.prototype]]);
+
+  for (const [name, script, answer, shown, next, restored = []] of [...defaults, ...reading, ...replaced]) {
     test(name, async () => {
-      const restore = restoring([URL.prototype, EventTarget.prototype, CustomEvent.prototype, Event.prototype]);
+      const restore = restoring(restored);
       try {
-        const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json(ANSWER) });
+        const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json(answer) });
         p.eval(script);
         p.eval(`window.Capacitor.nativePromise("Browser", "open", { url: ${JSON.stringify(OPENED)} });`);
         await p.clock.advance(3000);
         assert.deepEqual(p.sent, [
           ["lv_disac", JSON.stringify({ url: OPENED })],
-          ...SHOWN.map((n) => ["lv_bildir", JSON.stringify(n)]),
+          ...shown.map((n) => ["lv_bildir", JSON.stringify(n)]),
         ]);
         assert.deepEqual(p.requests, [pollRequest(POLL_URL, TOKEN)]);
-        assert.deepEqual(p.clock.pending(), [120_000]);
+        assert.deepEqual(p.clock.pending(), [next]);
       } finally {
         restore();
       }
