@@ -15,14 +15,10 @@ AddressClass classify_http(const url::Url& address, std::span<const std::string>
     if (!address.host) {
         return AddressClass::outside;
     }
-    // Only a development build has test hosts; they are compared with their port.
-    const std::string host = address.host_text();
-    for (const auto& entry : test_hosts) {
-        if (text::ascii_iequals(entry, host)) {
-            return AddressClass::admitted;
-        }
-    }
-    return AddressClass::outside;
+    // Only a development build has test hosts; they are compared with their port, and as the
+    // bridge compares them, so that no page loads here without the bridge it was admitted for.
+    return is_test_host(address.host_text(), test_hosts) ? AddressClass::admitted
+                                                         : AddressClass::outside;
 }
 
 AddressClass classify_https(const url::Url& address) {
@@ -36,7 +32,8 @@ AddressClass classify_https(const url::Url& address) {
         host.back() == '.') {
         return AddressClass::outside;
     }
-    return matches_any_pattern(host) ? AddressClass::admitted : AddressClass::outside;
+    // The test-host list plays no part for https.
+    return host_allowed(host, {}) ? AddressClass::admitted : AddressClass::outside;
 }
 
 } // namespace

@@ -45,32 +45,11 @@ describe("the module", () => {
 });
 
 describe("izinliMi", () => {
-  const cases = [
-    ["kelmar.example", [], true],
-    ["KELMAR.example", [], true],
-    ["acme.kelmar.example", [], true],
-    ["a.b.kelmar.example", [], true],
-    ["merkez.lumiveta.example", [], true],
-    ["ws.lumiveta-cloud.example", [], true],
-    ["lumiveta-cloud.example", [], false],
-    [".kelmar.example", [], false], // not longer than the pattern's remainder
-    ["kelmar.example.evil.test", [], false],
-    ["evilkelmar.example", [], false],
-    ["kelmar.example:8443", [], false],
-    ["acme.kelmar.example:443", [], false],
-    ["", [], false],
-    [undefined, [], false],
-    [null, ["null"], false],
-    ["dev.test", EK, true],
-    ["DEV.test", EK, true],
-    ["127.0.0.1:8080", EK, true],
-    ["127.0.0.1:8081", EK, false],
-    ["127.0.0.1", EK, false],
-    ["dev.test", "dev.test", false],
-  ];
-  for (const [host, ek, expected] of cases) {
-    test(`${JSON.stringify(host)} with ${JSON.stringify(ek)} → ${expected}`, () => {
-      assert.equal(R.izinliMi(host, ek), expected);
+  // The allow-list rule's cases, shared with the shell's unit tests and the bridge's.
+  const shared = JSON.parse(readFileSync(path.join(here, "..", "data", "allow_list.json"), "utf8"));
+  for (const { host, testHosts, allowed, note } of shared.cases) {
+    test(`${JSON.stringify(host)} with ${JSON.stringify(testHosts)} → ${allowed} (${note})`, () => {
+      assert.equal(R.izinliMi(host, testHosts), allowed);
     });
   }
 });

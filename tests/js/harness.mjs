@@ -119,11 +119,12 @@ class MouseEvent extends Event {
   }
 }
 
-// A page's location: its members are the page's own and cannot be redefined.
-function locationOf(href) {
+// A page's location: its members are the page's own and cannot be redefined. `given`
+// replaces members as they are, for hosts no URL parser would give (the allow-list's cases).
+function locationOf(href, given = {}) {
   const u = new URL(href);
   const members = ["href", "origin", "protocol", "host", "hostname", "port", "pathname", "search", "hash"];
-  return Object.freeze(Object.fromEntries(members.map((name) => [name, u[name]])));
+  return Object.freeze({ ...Object.fromEntries(members.map((name) => [name, u[name]])), ...given });
 }
 
 // What a fetch with these options would send, worked out by the platform's own Request: it
@@ -191,7 +192,8 @@ const ANSWERS = {
 // channel (false: none of the channel's scripts; an object: none of them, and the object
 // handed to the bridge as the page end's functions), channelLast (the channel's world runs
 // after the page's script), answers (command → fn), server (request → {status, body} |
-// "drop" | "hold"), noCrypto, before (script run in the page before the injected one).
+// "drop" | "hold"), noCrypto, before (script run in the page before the injected one),
+// location (members of the page's location given as they are).
 export function page(href, options = {}) {
   const clock = new Clock();
   const commands = [];
@@ -221,7 +223,7 @@ export function page(href, options = {}) {
   doc.createElement = () => new Element();
   doc.visibilityState = options.visibilityState || "visible";
   doc.documentElement = documentElement;
-  const location = locationOf(href);
+  const location = locationOf(href, options.location);
 
   // The company server: records the request as it would be sent, and answers it through
   // `respond(status, body)`, or fails it with `fail(error)`.

@@ -3,8 +3,12 @@
 // or a hostile page can and cannot do.
 import { describe, test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
 import { page, outcome, plain, pollRequest, settle, JETON, SON, TOKEN, START } from "./harness.mjs";
 
+const here = path.dirname(fileURLToPath(import.meta.url));
 const COMPANY = "https://acme.kelmar.example/panel";
 const LOCAL = "lvapp://localhost/index.html";
 const POLL_URL = "https://acme.kelmar.example/wp-json/lvk/v1/masaustu-bildirim";
@@ -24,16 +28,42 @@ after(() => {
 });
 
 describe("installation", () => {
+  function expectInstalled(p, installed) {
+    // The bridge's own way into the channel is gone before any page script, everywhere.
+    for (const name of ["__lvKanalKopru", "__lvKanalSon"]) assert.equal(name in p.win, false, name);
+    if (installed) {
+      assert.equal(p.Capacitor.lvMasaustu, true);
+      assert.equal(typeof p.win.__lvOlay, "function");
+      assert.equal(typeof p.win.__lvKanal.invoke, "function");
+      assert.equal(p.win.WEBVIEW_SERVER_URL, "lvapp://localhost");
+      assert.deepEqual(p.classes, ["lvk-masaustu", "lvk-masaustu-linux"]);
+      assert.deepEqual(p.added, ["focus"]);
+    } else {
+      for (const name of ["Capacitor", "__lvOlay", "WEBVIEW_SERVER_URL", "__lvKanal"]) {
+        assert.equal(name in p.win, false, name);
+      }
+      assert.deepEqual(p.classes, []);
+      assert.deepEqual(p.added, []);
+      assert.deepEqual(p.requests, []);
+    }
+  }
+
+  // The allow-list rule's cases, shared with the shell's unit tests and the start page's:
+  // an https page whose location has that host.
+  const shared = JSON.parse(readFileSync(path.join(here, "..", "data", "allow_list.json"), "utf8"));
+  for (const { host, testHosts, allowed, note } of shared.cases) {
+    test(`https page at ${JSON.stringify(host)} with test hosts ${JSON.stringify(testHosts)}: ${allowed ? "bridge" : "nothing"} (${note})`, async () => {
+      const location = { host, hostname: host, origin: `https://${host}` };
+      const p = page("https://page.invalid/", { location, ayar: { deneme: testHosts }, storage: { [JETON]: TOKEN } });
+      await p.clock.advance(10_000);
+      expectInstalled(p, allowed);
+    });
+  }
+
   const cases = [
-    // [address, test hosts, installed]
+    // [address, test hosts, installed]: what else than the host decides
     [LOCAL, [], true],
-    ["https://kelmar.example/", [], true],
     ["https://acme.kelmar.example/a", [], true],
-    ["https://ACME.Kelmar.Example/a", [], true],
-    ["https://lumiveta.example/", [], true],
-    ["https://merkez.lumiveta.example/", [], true],
-    ["https://acme.lumiveta-cloud.example/", [], true],
-    ["https://lumiveta-cloud.example/", [], false],
     ["https://kelmar.example:8443/", [], false],
     ["https://kelmar.example:8443/", ["kelmar.example:8443"], true],
     ["http://kelmar.example/", [], false],
@@ -41,10 +71,6 @@ describe("installation", () => {
     ["http://dev.test:8080/", ["dev.test:8080"], true],
     ["http://dev.test:8080/", ["DEV.TEST:8080"], false],
     ["http://dev.test:8080/", ["dev.test"], false],
-    ["https://evil.test/", [], false],
-    ["https://kelmar.example.evil.test/", [], false],
-    ["https://evilkelmar.example/", [], false],
-    ["https://.kelmar.example/", [], false],
     ["lvapp://otherhost/index.html", [], false],
     ["file:///home/x/index.html", [], false],
   ];
@@ -52,23 +78,7 @@ describe("installation", () => {
     test(`${href} with test hosts ${JSON.stringify(deneme)}: ${installed ? "bridge" : "nothing"}`, async () => {
       const p = page(href, { ayar: { deneme }, storage: { [JETON]: TOKEN } });
       await p.clock.advance(10_000);
-      // The bridge's own way into the channel is gone before any page script, everywhere.
-      for (const name of ["__lvKanalKopru", "__lvKanalSon"]) assert.equal(name in p.win, false, name);
-      if (installed) {
-        assert.equal(p.Capacitor.lvMasaustu, true);
-        assert.equal(typeof p.win.__lvOlay, "function");
-        assert.equal(typeof p.win.__lvKanal.invoke, "function");
-        assert.equal(p.win.WEBVIEW_SERVER_URL, "lvapp://localhost");
-        assert.deepEqual(p.classes, ["lvk-masaustu", "lvk-masaustu-linux"]);
-        assert.deepEqual(p.added, ["focus"]);
-      } else {
-        for (const name of ["Capacitor", "__lvOlay", "WEBVIEW_SERVER_URL", "__lvKanal"]) {
-          assert.equal(name in p.win, false, name);
-        }
-        assert.deepEqual(p.classes, []);
-        assert.deepEqual(p.added, []);
-        assert.deepEqual(p.requests, []);
-      }
+      expectInstalled(p, installed);
     });
   }
 

@@ -54,8 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         // plain http: only the test hosts, with their ports
         Case{"http://www.kelmar.example/", O}, Case{"http://dev.local:8080/", A},
         Case{"http://DEV.local:8080/", A}, Case{"http://dev.local/", O},
-        Case{"http://dev.local:8081/", O}, Case{"http://test.example/", A},
-        Case{"http://test.example:80/", A},
+        Case{"http://dev.local:8081/", O},
+        // an entry in mixed case matches nothing, as in the bridge (tests/data/allow_list.json)
+        Case{"http://test.example/", O}, Case{"http://test.example:80/", O},
         // everything else
         Case{"file:///etc/passwd", R}, Case{"ftp://kelmar.example/", R},
         Case{"javascript:alert(1)", R}, Case{"lumiveta://giris?h=x", R},
