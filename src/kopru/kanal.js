@@ -38,9 +38,10 @@
   var TOKEN = /^[0-9a-f]{64}$/;
   var POLL = "masaustu-bildirim";
 
-  function answer(id, ok, value, status) {
+  // The messages are described in kanal_sayfa.js.
+  function answer(id, ok, text, status) {
     if (port !== null) {
-      dispatch(port, new Custom("lvkanal-cevap", { detail: stringify({ n: id, ok: ok, s: status, d: value }) }));
+      dispatch(port, new Custom("lvkanal-cevap", { detail: stringify({ id: id, ok: ok, status: status, text: text }) }));
     }
   }
 
@@ -89,15 +90,15 @@
       return;
     }
     if (message === null || typeof message !== "object") return;
-    var id = message.n;
-    if (message.yokla !== undefined) {
-      poll(id, message.yokla, message.jeton);
+    var id = message.id;
+    if (message.poll !== undefined) {
+      poll(id, message.poll, message.jeton);
       return;
     }
     // text/plain keeps the request simple: no preflight, the Origin header decides.
-    send(KANAL + "/" + encodeURIComponent(String(message.ad)), {
+    send(KANAL + "/" + encodeURIComponent(String(message.komut)), {
       method: "POST",
-      body: String(message.g),
+      body: String(message.body),
       headers: { "Content-Type": "text/plain;charset=UTF-8" },
       cache: "no-store",
       credentials: "omit",

@@ -2,8 +2,8 @@
 // hands a detached element to the channel's own world (kanal.js) and offers two ways to it:
 // the page-side object `__lvKanal.invoke(name, args)`, which kanal_son.js keeps only on
 // pages where the bridge installed itself, and the bridge's own functions under
-// `__lvKanalKopru`, which the bridge takes at installation and which are gone before any
-// page script exists. Everything is taken at document start, so a page that later replaces
+// `__lvKanalKopru` (a command, the poll, and the JSON string writer below), which the bridge
+// takes at installation and which are gone before any page script exists. Everything is taken at document start, so a page that later replaces
 // fetch, JSON, Promise or event methods changes nothing that reaches the shell.
 //
 // Warning: a page may also define properties on Object.prototype and Promise.prototype at
@@ -11,6 +11,11 @@
 // reading of option objects consult them. So every message is written here as text by our
 // own serialiser, the objects we read or hand to the engine have no prototype, and the
 // bridge's functions take and give text through callbacks, never through a promise.
+//
+// Messages between the two worlds are JSON text on the element:
+//   to the channel's world:  {"id", "komut", "body"}   a command and its arguments' JSON text
+//                            {"id", "poll", "jeton"}    the notification poll's address and token
+//   back to this one:        {"id", "ok", "status", "text"}
 (function () {
   "use strict";
   var stringify = JSON.stringify;
@@ -36,7 +41,7 @@
   var port = document.createElement("lv-kanal");
   var connected = false;
   var keep = null; // null until kanal_son.js has spoken: then true or false
-  var waiting = create(null); // message number → function (ok, status, text)
+  var waiting = create(null); // message id → function (ok, status, text)
   var next = 0;
   var HEX = "0123456789abcdef";
 
@@ -52,7 +57,8 @@
   }
 
   // The JSON text of the string s, exactly as JSON.stringify writes it (a lone surrogate
-  // escaped), made without anything a page can replace or define.
+  // escaped), made without anything a page can replace or define. The bridge writes its
+  // messages with it too.
   function jsonString(s) {
     var out = '"';
     var from = 0;
@@ -99,13 +105,13 @@
     } catch (e) {
       return;
     }
-    if (message === null || typeof message !== "object" || !own(message, "n")) return;
-    var done = waiting[message.n];
+    if (message === null || typeof message !== "object" || !own(message, "id")) return;
+    var done = waiting[message.id];
     if (typeof done !== "function") return;
-    delete waiting[message.n];
+    delete waiting[message.id];
     var ok = own(message, "ok") && message.ok === true;
-    var status = own(message, "s") && typeof message.s === "number" ? message.s : 0;
-    var text = own(message, "d") && typeof message.d === "string" ? message.d : "";
+    var status = own(message, "status") && typeof message.status === "number" ? message.status : 0;
+    var text = own(message, "text") && typeof message.text === "string" ? message.text : "";
     try {
       done(ok, status, text);
     } catch (e) {
@@ -136,7 +142,7 @@
     }
     var id = ++next;
     waiting[id] = done;
-    send('{"n":' + id + ',"ad":' + jsonString(Text(name)) + ',"g":' + jsonString(Text(body)) + "}");
+    send('{"id":' + id + ',"komut":' + jsonString(Text(name)) + ',"body":' + jsonString(Text(body)) + "}");
   }
 
   // The notification poll, made by the channel's world to this frame's own origin;
@@ -148,7 +154,7 @@
     }
     var id = ++next;
     waiting[id] = done;
-    send('{"n":' + id + ',"yokla":' + jsonString(Text(address)) + ',"jeton":' + jsonString(Text(token)) + "}");
+    send('{"id":' + id + ',"poll":' + jsonString(Text(address)) + ',"jeton":' + jsonString(Text(token)) + "}");
   }
 
   // The page's own calls: its arguments are serialised as it asks for, and the answer is
@@ -193,6 +199,7 @@
   var forBridge = create(null);
   forBridge.komut = command;
   forBridge.yokla = poll;
+  forBridge.jsonString = jsonString;
   define(window, "__lvKanal", { value: freeze({ invoke: invoke }), configurable: true, writable: false, enumerable: false });
   define(window, "__lvKanalKopru", { value: freeze(forBridge), configurable: true, writable: false, enumerable: false });
   define(window, "__lvKanalSon", { value: settle, configurable: true, writable: false, enumerable: false });

@@ -91,8 +91,9 @@
   if (!yerel && !uzak) return;
 
   // Step 7: the command channel, read once. Its page end hands the bridge functions of its
-  // own under a name that is gone before any page script runs: they take the command's
-  // JSON text and give the answer's text to a callback.
+  // own under a name that is gone before any page script runs: the command and the poll,
+  // which take text and give the answer's text to a callback, and the JSON string writer
+  // that every message of the bridge is written with.
   var kanal = w.__lvKanalKopru;
   try {
     delete w.__lvKanalKopru;
@@ -101,45 +102,14 @@
   }
   var kanalKomut = kanal && typeof kanal.komut === "function" ? kanal.komut : null;
   var kanalYokla = kanal && typeof kanal.yokla === "function" ? kanal.yokla : null;
+  var kanalJson = kanal && typeof kanal.jsonString === "function" ? kanal.jsonString : null;
 
-  var HEX = "0123456789abcdef";
-
-  function kisaKacis(c) {
-    switch (c) {
-      case 8: return "\\b";
-      case 9: return "\\t";
-      case 10: return "\\n";
-      case 12: return "\\f";
-      case 13: return "\\r";
-      default: return "\\u00" + HEX[c >> 4] + HEX[c & 15];
-    }
-  }
-
-  // The JSON text of the string s, exactly as JSON.stringify writes it (a lone surrogate
-  // escaped), made without anything a page can replace or define.
+  // The JSON text of the string s, written by the page end's writer, which takes nothing a
+  // page can replace or define (no toJSON, no String.prototype). Without the channel there
+  // is nothing to send it to.
   function jsonString(s) {
-    var out = '"';
-    var from = 0;
-    for (var i = 0; i < s.length; i++) {
-      var c = kod(s, i);
-      var kacis = null;
-      if (c === 0x22) kacis = '\\"';
-      else if (c === 0x5c) kacis = "\\\\";
-      else if (c < 0x20) kacis = kisaKacis(c);
-      else if (c >= 0xd800 && c <= 0xdfff) {
-        var alt = i + 1 < s.length ? kod(s, i + 1) : 0;
-        if (c <= 0xdbff && alt >= 0xdc00 && alt <= 0xdfff) {
-          i++;
-          continue;
-        }
-        kacis = "\\u" + HEX[c >> 12] + HEX[(c >> 8) & 15] + HEX[(c >> 4) & 15] + HEX[c & 15];
-      }
-      if (kacis !== null) {
-        out += kes(s, from, i) + kacis;
-        from = i + 1;
-      }
-    }
-    return out + kes(s, from) + '"';
+    if (kanalJson === null) throw new Hata("Köprü hazır değil.");
+    return cagir(kanalJson, kanal, s);
   }
 
   // Sends command `ad` with `govde`, the JSON text of its arguments; `bitti(ok, durum,
@@ -241,6 +211,8 @@
   var baytSayisi = Function.prototype.call.bind(
     Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), "length").get
   );
+
+  var HEX = "0123456789abcdef";
 
   function hex(b) {
     var t = "";

@@ -189,8 +189,9 @@ const ANSWERS = {
 };
 
 // A page at `href`. Options: ayar (merged into AYAR), storage (initial items), brokenStorage,
-// channel (false: none of the channel's scripts; an object: none of them, and the object
-// handed to the bridge as the page end's functions), channelLast (the channel's world runs
+// channel (false: none of the channel's scripts; an object: handed to the bridge as the page
+// end's functions, with the page end's real JSON writer unless it names a `jsonString`, and
+// no channel otherwise), channelLast (the channel's world runs
 // after the page's script), answers (command → fn), server (request → {status, body} |
 // "drop" | "hold"), noCrypto, before (script run in the page before the injected one),
 // location (members of the page's location given as they are).
@@ -343,7 +344,14 @@ export function page(href, options = {}) {
 
   if (options.before) vm.runInContext(options.before, context);
   if (options.channel && typeof options.channel === "object") {
-    Object.defineProperty(win, "__lvKanalKopru", { value: options.channel, configurable: true });
+    // The page end runs as ever, so that the bridge writes its messages with the real
+    // writer; only its command and poll are the test's (and its writer too, when the test
+    // names one).
+    vm.runInContext(CHANNEL_PAGE, context, { filename: "kanal_sayfa.js" });
+    const writer = win.__lvKanalKopru.jsonString;
+    for (const name of ["__lvKanal", "__lvKanalKopru", "__lvKanalSon"]) delete win[name];
+    const handed = "jsonString" in options.channel ? options.channel : Object.freeze({ ...options.channel, jsonString: writer });
+    Object.defineProperty(win, "__lvKanalKopru", { value: handed, configurable: true });
   }
   const ayar = { ...AYAR, ...(options.ayar || {}) };
   const bridge = BRIDGE.replace("var AYAR = __LV_AYAR__;", `var AYAR = ${JSON.stringify(ayar)};`);

@@ -256,7 +256,9 @@ describe("plugins and their commands", () => {
   });
 
   test("without a channel every command rejects and the rest still works", async () => {
-    for (const channel of [false, Object.freeze({}), Object.freeze({ komut: "no", yokla: "no" })]) {
+    const none = [false, Object.freeze({}), Object.freeze({ komut: "no", yokla: "no" }),
+      Object.freeze({ komut: "no", yokla: "no", jsonString: "no" })];
+    for (const channel of none) {
       const p = page(COMPANY, { channel });
       for (const [plugin, method] of [["App", "getLaunchUrl"], ["Browser", "open"], ["PushNotifications", "checkPermissions"]]) {
         assert.deepEqual(await outcome(p.call(plugin, method, { url: "https://example.org/" })), {
@@ -272,6 +274,48 @@ describe("plugins and their commands", () => {
     const p = page(COMPANY, { channel: { komut() { throw fault; } } });
     await assert.rejects(p.call("App", "getLaunchUrl"), (e) => e === fault);
   });
+
+  test("a channel without a writer: commands that need one reject, the others are sent", async () => {
+    const got = [];
+    const komut = (ad, govde, bitti) => {
+      got.push([ad, govde]);
+      bitti(true, 200, "null");
+    };
+    const p = page(COMPANY, { channel: { komut, jsonString: undefined } });
+    assert.deepEqual(await outcome(p.call("Browser", "open", { url: "https://example.org/" })), {
+      error: { message: "Köprü hazır değil.", code: undefined },
+    });
+    assert.deepEqual(await outcome(p.call("App", "getLaunchUrl")), { ok: undefined });
+    assert.deepEqual(got, [["lv_acilis_url", "{}"]]);
+  });
+
+  // Every message is written by the page end's writer, which must give what JSON.stringify
+  // gives: each escape JSON has, a lone surrogate half escaped, a whole pair left whole.
+  const texts = [
+    ["plain", "https://example.org/a?b=c#d"],
+    ["quotes and backslashes", 'https://example.org/"\\"\\\\'],
+    ["every control character", Array.from({ length: 32 }, (_, c) => String.fromCharCode(c)).join("")],
+    ["delete, line and paragraph separators", "a\u007fb\u2028c\u2029d"],
+    ["a script end tag", "</script><script>alert(1)</script>"],
+    ["a whole surrogate pair", "\u{1F600}x\u{10FFFF}"],
+    ["a lone high half, at the end too", "a\ud83d-b\ud83d"],
+    ["a lone low half, at the start too", "\ude00a\ude00"],
+    ["a low half before a high one", "\ude00\ud83d"],
+    ["empty", ""],
+    ["long", "ş\"".repeat(20_000)],
+  ];
+  for (const [what, url] of texts) {
+    test(`a message is written as JSON.stringify writes it: ${what}`, async () => {
+      const real = page(COMPANY);
+      await outcome(real.call("Browser", "open", { url }));
+      const got = [];
+      const fake = page(COMPANY, { channel: { komut: (ad, govde, bitti) => { got.push([ad, govde]); bitti(true, 200, "null"); } } });
+      await outcome(fake.call("Browser", "open", { url }));
+      const expected = [["lv_disac", JSON.stringify({ url })]];
+      assert.deepEqual(real.sent, expected);
+      assert.deepEqual(got, expected);
+    });
+  }
 
   test("the channel is read once, at installation", async () => {
     const p = page(COMPANY);
@@ -815,7 +859,7 @@ describe("a page that defines things on the prototypes", () => {
       EventTarget.prototype.dispatchEvent = function () { return true; };
       EventTarget.prototype.addEventListener = function () {};
       Object.defineProperty(CustomEvent.prototype, "detail", {
-        get() { return '{"n":1,"ok":true,"s":200,"d":"{\\\\"bildirimler\\\\":[{\\\\"baslik\\\\":\\\\"sahte\\\\"}]}"}'; },
+        get() { return '{"id":1,"ok":true,"status":200,"text":"{\\\\"bildirimler\\\\":[{\\\\"baslik\\\\":\\\\"sahte\\\\"}]}"}'; },
         configurable: true,
       });`],
     ["Function.prototype.call, apply and bind", `
