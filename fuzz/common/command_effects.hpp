@@ -6,6 +6,7 @@
 #include "core/commands.hpp"
 #include "core/notification_text.hpp"
 #include "fake_desktop.hpp"
+#include "text/unicode.hpp"
 #include "url/url.hpp"
 
 #include <nlohmann/json.hpp>
@@ -23,8 +24,8 @@ inline bool is_clean(std::string_view text, std::size_t limit) {
         return false;
     }
     const std::u32string chars = text::decode_utf8(text);
-    return chars.size() <= limit && (chars.empty() || !is_white_space(chars.front())) &&
-           std::none_of(chars.begin(), chars.end(), is_control_character);
+    return chars.size() <= limit && (chars.empty() || !text::is_white_space(chars.front())) &&
+           std::none_of(chars.begin(), chars.end(), text::is_control_character);
 }
 
 // Nothing but lv_bildir shows a notification, and only one, with a title and a body that are

@@ -7,7 +7,7 @@
 //    name first and the next numbered form while the first is held, and frees on release.
 #include "common/check.hpp"
 #include "core/download_names.hpp"
-#include "core/notification_text.hpp"
+#include "text/unicode.hpp"
 #include "text/utf8.hpp"
 
 #include <cstdint>
@@ -30,8 +30,9 @@ void check_safe_name(std::string_view input, const std::string& name, std::strin
     bool blank = true;
     for (const char32_t c : lv::text::decode_utf8(name)) {
         require(c != U'/' && c != U'\\' && c != U':', rule + " holds no separator", input, name);
-        require(!lv::is_control_character(c), rule + " holds no control character", input, name);
-        blank = blank && lv::is_white_space(c);
+        require(!lv::text::is_control_character(c), rule + " holds no control character", input,
+                name);
+        blank = blank && lv::text::is_white_space(c);
     }
     require(!blank, rule + " is not only white space", input, name);
 }

@@ -7,6 +7,7 @@
 //  - cleaning the result again changes nothing but white space the cut left at its end.
 #include "common/check.hpp"
 #include "core/notification_text.hpp"
+#include "text/unicode.hpp"
 #include "text/utf8.hpp"
 
 #include <cstdint>
@@ -26,10 +27,10 @@ void check_clean(std::string_view input, const std::string& out, std::size_t lim
     const std::u32string chars = lv::text::decode_utf8(out);
     require(chars.size() <= limit, "the cleaned text is within its limit", input, out);
     for (const char32_t c : chars) {
-        require(!lv::is_control_character(c), "the cleaned text holds no control character", input,
-                out);
+        require(!lv::text::is_control_character(c), "the cleaned text holds no control character",
+                input, out);
     }
-    require(chars.empty() || !lv::is_white_space(chars.front()),
+    require(chars.empty() || !lv::text::is_white_space(chars.front()),
             "the cleaned text begins with no white space", input, out);
     require(full.starts_with(out), "the cut text is the start of the whole cleaned text", input,
             out + "  of  " + full);
@@ -38,7 +39,7 @@ void check_clean(std::string_view input, const std::string& out, std::size_t lim
 
     const std::string again = lv::clean_notification_text(out, limit);
     std::u32string trimmed = chars;
-    while (!trimmed.empty() && lv::is_white_space(trimmed.back())) {
+    while (!trimmed.empty() && lv::text::is_white_space(trimmed.back())) {
         trimmed.pop_back();
     }
     std::string expected;
@@ -55,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string full = lv::clean_notification_text(input, unlimited);
     const std::u32string full_chars = lv::text::decode_utf8(full);
-    require(full_chars.empty() ||
-                (!lv::is_white_space(full_chars.front()) && !lv::is_white_space(full_chars.back())),
+    require(full_chars.empty() || (!lv::text::is_white_space(full_chars.front()) &&
+                                   !lv::text::is_white_space(full_chars.back())),
             "the whole cleaned text has no white space at either end", input, full);
     require(full_chars.size() <= lv::text::decode_utf8(input).size(), "cleaning adds no characters",
             input, full);

@@ -1,6 +1,6 @@
 #include "core/download_names.hpp"
 
-#include "core/notification_text.hpp"
+#include "text/unicode.hpp"
 #include "text/utf8.hpp"
 
 #include <algorithm>
@@ -10,17 +10,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The longest start of valid UTF-8 `text` that has at most `bytes` bytes and ends at a
-// character boundary.
-std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
-    if (text.size() <= bytes) {
-        return text;
-    }
-    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
-        --bytes; // a continuation byte: the character started earlier
-    }
-    return text.substr(0, bytes);
-}
+using text::is_control_character;
+using text::is_white_space;
+using text::utf8_prefix;
 
 bool only_white_space(std::string_view name) {
     const std::u32string characters = text::decode_utf8(name);

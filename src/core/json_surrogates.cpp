@@ -1,5 +1,7 @@
 #include "core/json_surrogates.hpp"
 
+#include "text/ascii.hpp"
+
 #include <optional>
 
 namespace lv {
@@ -8,19 +10,6 @@ namespace {
 constexpr std::size_t escape_size = 6; // \uXXXX
 constexpr std::string_view replacement_escape = "\\ufffd";
 
-std::optional<unsigned> hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return unsigned(c - '0');
-    }
-    if (c >= 'a' && c <= 'f') {
-        return unsigned(c - 'a' + 10);
-    }
-    if (c >= 'A' && c <= 'F') {
-        return unsigned(c - 'A' + 10);
-    }
-    return std::nullopt;
-}
-
 // The code unit of the \uXXXX escape at `at`, if one is there.
 std::optional<unsigned> escaped_unit(std::string_view json, std::size_t at) {
     if (at + escape_size > json.size() || json[at] != '\\' || json[at + 1] != 'u') {
@@ -28,11 +17,11 @@ std::optional<unsigned> escaped_unit(std::string_view json, std::size_t at) {
     }
     unsigned unit = 0;
     for (std::size_t i = at + 2; i < at + escape_size; ++i) {
-        const auto digit = hex_digit(json[i]);
-        if (!digit) {
+        const int digit = text::hex_digit_value(json[i]);
+        if (digit < 0) {
             return std::nullopt;
         }
-        unit = unit * 16 + *digit;
+        unit = unit * 16 + static_cast<unsigned>(digit);
     }
     return unit;
 }

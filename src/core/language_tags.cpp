@@ -8,32 +8,16 @@
 namespace lv {
 namespace {
 
-bool all_of(std::string_view s, bool (*test)(int)) {
-    return std::all_of(s.begin(), s.end(), [test](char c) { return test(c); });
-}
-bool is_alpha(int c) {
-    return text::is_ascii_alpha(c);
-}
-bool is_digit(int c) {
-    return text::is_ascii_digit(c);
-}
-
-std::string ascii_upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
+using text::all_of;
+using text::is_ascii_alpha;
+using text::is_ascii_digit;
 
 // "tr_TR.UTF-8@euro" -> "tr-TR"; nothing for "C", "POSIX" or what is no locale name.
 std::optional<std::string> tag_of(std::string_view name) {
     name = name.substr(0, name.find_first_of(".@"));
     const auto underscore = name.find('_');
     const std::string_view language = name.substr(0, underscore);
-    if (language.size() < 2 || language.size() > 8 || !all_of(language, is_alpha)) {
+    if (language.size() < 2 || language.size() > 8 || !all_of(language, is_ascii_alpha)) {
         return std::nullopt; // also "C"; "POSIX" is caught below
     }
     std::string tag = text::ascii_lower(language);
@@ -42,13 +26,13 @@ std::optional<std::string> tag_of(std::string_view name) {
     }
     if (underscore != std::string_view::npos) {
         const std::string_view region = name.substr(underscore + 1);
-        const bool letters = region.size() == 2 && all_of(region, is_alpha);
-        const bool digits = region.size() == 3 && all_of(region, is_digit);
+        const bool letters = region.size() == 2 && all_of(region, is_ascii_alpha);
+        const bool digits = region.size() == 3 && all_of(region, is_ascii_digit);
         if (letters || digits) {
             // Appended in two steps: "-" + string makes GCC 12 at -O3 report a bogus
             // -Wrestrict (remove with a compiler that no longer does).
             tag += '-';
-            tag += ascii_upper(region);
+            tag += text::ascii_upper(region);
         }
     }
     return tag;

@@ -9,16 +9,6 @@ namespace lv {
 using text::append_utf8;
 using text::decode_utf8;
 
-bool is_control_character(char32_t c) {
-    return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
-}
-
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 std::string clean_notification_text(std::string_view text, std::size_t max_chars) {
     auto chars = decode_utf8(text);
     std::replace_if(chars.begin(), chars.end(), is_control_character, U' ');

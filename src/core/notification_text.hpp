@@ -1,6 +1,8 @@
 // Cleaning page-supplied text before it reaches a system notification.
 #pragma once
 
+#include "text/unicode.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,10 +12,9 @@ namespace lv {
 inline constexpr std::size_t max_notification_title_chars = 120;
 inline constexpr std::size_t max_notification_body_chars = 300;
 
-// Unicode general category Cc: U+0000-U+001F and U+007F-U+009F.
-bool is_control_character(char32_t c);
-// The Unicode White_Space property (PropList.txt).
-bool is_white_space(char32_t c);
+// The two character classes the cleaning is defined by.
+using text::is_control_character;
+using text::is_white_space;
 
 // Every control character becomes a space, White_Space is removed from both ends, and
 // at most max_chars Unicode scalar values remain (an astral character counts once).

@@ -9,8 +9,14 @@
 
 namespace lv::text {
 
+constexpr bool is_ascii_upper(int c) {
+    return c >= 'A' && c <= 'Z';
+}
+constexpr bool is_ascii_lower(int c) {
+    return c >= 'a' && c <= 'z';
+}
 constexpr bool is_ascii_alpha(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return is_ascii_lower(c) || is_ascii_upper(c);
 }
 constexpr bool is_ascii_digit(int c) {
     return c >= '0' && c <= '9';
@@ -42,12 +48,22 @@ constexpr int hex_digit_value(int c) {
 }
 
 constexpr char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 inline std::string ascii_lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](char c) { return ascii_lower(c); });
+    return out;
+}
+
+constexpr char ascii_upper(char c) {
+    return is_ascii_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline std::string ascii_upper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return ascii_upper(c); });
     return out;
 }
 

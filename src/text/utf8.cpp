@@ -118,6 +118,16 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) {
+        return text;
+    }
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
+        --bytes; // a continuation byte: the character started earlier
+    }
+    return text.substr(0, bytes);
+}
+
 std::string to_valid_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 8);

@@ -3,6 +3,7 @@
 // every invalid sequence becomes one U+FFFD, so any byte string has a meaning.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ void append_utf8(std::string& out, char32_t code_point);
 
 // `bytes` with invalid sequences replaced by U+FFFD (EF BF BD).
 std::string to_valid_utf8(std::string_view bytes);
+
+// The longest start of valid UTF-8 `text` that has at most `bytes` bytes and ends at a
+// character boundary.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes);
 
 } // namespace lv::text
