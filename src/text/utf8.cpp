@@ -20,31 +20,21 @@ char32_t next_code_point(std::string_view bytes, std::size_t& pos) {
         return lead;
     }
     int needed = 0;
-    char32_t cp = 0;
-    unsigned char lower = 0x80;
-    unsigned char upper = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         needed = 1;
-        cp = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         needed = 2;
-        cp = lead & 0x0F;
-        if (lead == 0xE0) {
-            lower = 0xA0;
-        } else if (lead == 0xED) {
-            upper = 0x9F; // no surrogates
-        }
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         needed = 3;
-        cp = lead & 0x07;
-        if (lead == 0xF0) {
-            lower = 0x90;
-        } else if (lead == 0xF4) {
-            upper = 0x8F; // nothing above U+10FFFF
-        }
     } else {
         return invalid;
     }
+    // The lead byte keeps 5, 4 or 3 bits of the code point.
+    char32_t cp = lead & (0x3Fu >> needed);
+    // Bounds of the first continuation byte: E0 and F0 would start an overlong form, ED a
+    // surrogate, F4 something above U+10FFFF.
+    unsigned char lower = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char upper = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     for (int i = 0; i < needed; ++i) {
         if (pos >= bytes.size()) {
             return invalid;

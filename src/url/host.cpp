@@ -234,21 +234,15 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
             fast = false;
             break;
         }
-        if ((i == 0 || domain[i - 1] == '.') && i + 4 <= domain.size() &&
-            (domain[i] | 0x20) == 'x' && (domain[i + 1] | 0x20) == 'n' && domain[i + 2] == '-' &&
-            domain[i + 3] == '-') {
+        if ((i == 0 || domain[i - 1] == '.') &&
+            text::ascii_istarts_with(domain.substr(i), "xn--")) {
             fast = false;
             break;
         }
     }
     std::string result;
     if (fast) {
-        result.assign(domain);
-        for (char& c : result) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c + ('a' - 'A'));
-            }
-        }
+        result = text::ascii_lower(domain);
     } else {
         auto converted = detail::uts46_to_ascii(domain);
         if (!converted) {

@@ -14,6 +14,7 @@
 // and General_Category properties from the same Unicode version.
 #include "url/idna.hpp"
 
+#include "text/ascii.hpp"
 #include "text/utf8.hpp"
 #include "url/punycode.hpp"
 
@@ -136,7 +137,7 @@ bool append_mapping(char32_t c, std::u32string& out) {
 // valid. A code point is valid exactly when it maps to itself.
 bool has_valid_status(char32_t c) {
     if (c < 0x80) {
-        return !(c >= 'A' && c <= 'Z');
+        return !text::is_ascii_upper(static_cast<int>(c));
     }
     if (is_deviation(c)) {
         return true;
@@ -295,7 +296,7 @@ std::optional<std::string> uts46_to_ascii(std::string_view domain) {
     mapped.reserve(domain.size());
     for (const char32_t c : decode_utf8(domain)) {
         if (c < 0x80) {
-            mapped.push_back(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            mapped.push_back(static_cast<unsigned char>(text::ascii_lower(static_cast<char>(c))));
         } else if (is_deviation(c)) {
             mapped.push_back(c);
         } else if (!append_mapping(c, mapped)) {

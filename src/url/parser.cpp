@@ -21,6 +21,7 @@ namespace {
 
 using detail::append_encoded;
 using detail::EncodeSet;
+using text::ascii_iequals;
 using text::is_ascii_alpha;
 using text::is_ascii_digit;
 
@@ -71,22 +72,6 @@ enum class State {
 };
 
 constexpr int eof = -1;
-
-char to_lower(int c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-}
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (to_lower(a[i]) != to_lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // https://url.spec.whatwg.org/#windows-drive-letter
 bool is_windows_drive_letter(std::string_view s) {
@@ -252,6 +237,44 @@ class Parser {
         url_.fragment.emplace();
         state_ = State::fragment;
     }
+    // The relative and relative slash states take the base's credentials, host and port.
+    void take_base_authority() {
+        url_.username = base_->username;
+        url_.password = base_->password;
+        url_.host = base_->host;
+        url_.port = base_->port;
+    }
+    // The end shared by the relative and file states once the base's path and query are
+    // taken: '?' or '#' starts a new query or fragment; anything else is a path relative to
+    // the base's, which loses its last segment, or all of it when `drop_base_path` (a
+    // Windows drive letter starts the input).
+    void after_base_path(int c, bool drop_base_path) {
+        if (c == '?') {
+            start_query();
+        } else if (c == '#') {
+            start_fragment();
+        } else if (c != eof) {
+            url_.query.reset();
+            if (drop_base_path) {
+                url_.path.clear();
+            } else {
+                shorten_path(url_);
+            }
+            state_ = State::path;
+            --pointer_;
+        }
+    }
+    // The host and hostname states: the buffer becomes the host, then `next`.
+    bool take_host(State next) {
+        auto host = detail::parse_host(buffer_, !special());
+        if (!host) {
+            return false;
+        }
+        url_.host = std::move(host);
+        buffer_.clear();
+        state_ = next;
+        return true;
+    }
 
     std::string_view input_;
     const Url* base_;
@@ -272,7 +295,7 @@ std::optional<Url> Parser::run() {
         switch (state_) {
         case State::scheme_start:
             if (is_ascii_alpha(c)) {
-                buffer_.push_back(to_lower(c));
+                buffer_.push_back(text::ascii_lower(static_cast<char>(c)));
                 state_ = State::scheme;
             } else {
                 state_ = State::no_scheme;
@@ -282,7 +305,7 @@ std::optional<Url> Parser::run() {
 
         case State::scheme:
             if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-                buffer_.push_back(to_lower(c));
+                buffer_.push_back(text::ascii_lower(static_cast<char>(c)));
             } else if (c == ':') {
                 set_scheme(std::move(buffer_));
                 buffer_.clear();
@@ -351,22 +374,10 @@ std::optional<Url> Parser::run() {
             if (c == '/' || (special() && c == '\\')) {
                 state_ = State::relative_slash;
             } else {
-                url_.username = base_->username;
-                url_.password = base_->password;
-                url_.host = base_->host;
-                url_.port = base_->port;
+                take_base_authority();
                 url_.path = base_->path;
                 url_.query = base_->query;
-                if (c == '?') {
-                    start_query();
-                } else if (c == '#') {
-                    start_fragment();
-                } else if (c != eof) {
-                    url_.query.reset();
-                    shorten_path(url_);
-                    state_ = State::path;
-                    --pointer_;
-                }
+                after_base_path(c, false);
             }
             break;
 
@@ -376,10 +387,7 @@ std::optional<Url> Parser::run() {
             } else if (c == '/') {
                 state_ = State::authority;
             } else {
-                url_.username = base_->username;
-                url_.password = base_->password;
-                url_.host = base_->host;
-                url_.port = base_->port;
+                take_base_authority();
                 state_ = State::path;
                 --pointer_;
             }
@@ -431,28 +439,14 @@ std::optional<Url> Parser::run() {
         case State::host:
         case State::hostname:
             if (c == ':' && !inside_brackets_) {
-                if (buffer_.empty()) {
+                if (buffer_.empty() || !take_host(State::port)) {
                     return std::nullopt;
                 }
-                auto host = detail::parse_host(buffer_, !special());
-                if (!host) {
-                    return std::nullopt;
-                }
-                url_.host = std::move(host);
-                buffer_.clear();
-                state_ = State::port;
             } else if (c == eof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
                 --pointer_;
-                if (special() && buffer_.empty()) {
+                if ((special() && buffer_.empty()) || !take_host(State::path_start)) {
                     return std::nullopt;
                 }
-                auto host = detail::parse_host(buffer_, !special());
-                if (!host) {
-                    return std::nullopt;
-                }
-                url_.host = std::move(host);
-                buffer_.clear();
-                state_ = State::path_start;
             } else {
                 if (c == '[' || c == ']' || c == ':') {
                     // A colon gets here only inside brackets.
@@ -501,20 +495,7 @@ std::optional<Url> Parser::run() {
                 url_.host = base_->host;
                 url_.path = base_->path;
                 url_.query = base_->query;
-                if (c == '?') {
-                    start_query();
-                } else if (c == '#') {
-                    start_fragment();
-                } else if (c != eof) {
-                    url_.query.reset();
-                    if (!starts_with_windows_drive_letter(from_pointer())) {
-                        shorten_path(url_);
-                    } else {
-                        url_.path.clear();
-                    }
-                    state_ = State::path;
-                    --pointer_;
-                }
+                after_base_path(c, starts_with_windows_drive_letter(from_pointer()));
             } else {
                 state_ = State::path;
                 --pointer_;

@@ -1,5 +1,7 @@
 #include "url/punycode.hpp"
 
+#include "text/ascii.hpp"
+
 #include <cstdint>
 #include <limits>
 
@@ -45,14 +47,11 @@ char encode_digit(std::uint32_t d) {
 
 // Digits are case-insensitive; anything else is not a digit.
 std::uint32_t decode_digit(char c) {
-    if (c >= '0' && c <= '9') {
+    if (text::is_ascii_digit(c)) {
         return static_cast<std::uint32_t>(c - '0') + 26;
     }
-    if (c >= 'a' && c <= 'z') {
-        return static_cast<std::uint32_t>(c - 'a');
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<std::uint32_t>(c - 'A');
+    if (text::is_ascii_alpha(c)) {
+        return static_cast<std::uint32_t>(text::ascii_lower(c) - 'a');
     }
     return base;
 }
