@@ -9,7 +9,8 @@
 //   6. its body is at most max_command_body_bytes          else 413
 //   7. the command runs: 200 with its JSON answer, or 400 with its error as a JSON string.
 // Warning: this is the only gate in front of the commands. The Origin header is set by
-// the engine per frame and cannot be forged by page script; Referer can, and is never read.
+// the engine per frame and cannot be forged by page script (engine_facts.hpp); Referer
+// can, and is never read.
 #pragma once
 
 #include "core/desktop.hpp"

@@ -2,6 +2,8 @@
 // and held for a download while it runs so that overlapping downloads never share one.
 #pragma once
 
+#include "core/engine_facts.hpp"
+
 #include <cstddef>
 #include <filesystem>
 #include <mutex>
@@ -13,9 +15,9 @@
 namespace lv {
 
 inline constexpr std::string_view hidden_name_prefix = "indirme";
-// NAME_MAX of Linux file systems (255 bytes) less the suffix ".wkdownload" that the web
-// engine adds to the name while it writes: a longer name would fail the download.
-inline constexpr std::size_t max_file_name_bytes = 255 - 11;
+// NAME_MAX of Linux file systems (255 bytes) less the suffix that the web engine adds to
+// the name while it writes: a longer name would fail the download.
+inline constexpr std::size_t max_file_name_bytes = 255 - engine::partial_download_suffix.size();
 inline constexpr int last_name_number = 999;
 
 // The proposed name made safe: invalid UTF-8 becomes U+FFFD; '/', '\', ':' and every

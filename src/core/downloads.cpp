@@ -72,9 +72,10 @@ std::optional<fs::path> download_requested(Desktop& desktop, Durum& durum,
     if (!destination.free) {
         return std::nullopt;
     }
-    // Warning: the engine writes "<name>.wkdownload" beside its destination and follows any
-    // link it finds there. In a folder made for this download alone, nothing can be
-    // prepared at either name; the file reaches the Downloads folder only when finished.
+    // Warning: the engine writes "<name>" + engine::partial_download_suffix beside its
+    // destination and follows any link it finds there. In a folder made for this download
+    // alone, nothing can be prepared at either name; the file reaches the Downloads folder
+    // only when finished.
     auto private_folder = desktop.make_private_folder(folder);
     if (!private_folder) {
         durum.download_names.release(destination.path);

@@ -18,7 +18,7 @@ namespace lv {
 // folder made for this download, from which the finished file is moved into place. Nothing
 // when the name and all its numbered forms are taken, or no private folder can be made:
 // the download must then fail without a destination, because the engine removes its
-// destination when it fails, and that would be the existing file.
+// destination when it fails, and that would be the existing file (engine_facts.hpp).
 std::optional<std::filesystem::path> download_requested(Desktop& desktop, Durum& durum,
                                                         std::string_view proposed_name,
                                                         const std::filesystem::path& engine_folder);

@@ -28,7 +28,7 @@ inline constexpr std::chrono::minutes trouble_window{2};
 std::chrono::minutes retry_pause(int retry);
 
 // How long an unresponsive web process is given before it is ended: longer while the
-// window is hidden, where the engine slows the page's timers.
+// window is hidden, where the engine slows the page's timers (engine_facts.hpp).
 std::chrono::seconds hang_bound(bool window_shown);
 
 // Whether `address` is a company page, which the shell brings back when it cannot load:

@@ -4,6 +4,7 @@
 #include "core/commands.hpp"
 #include "core/local_origin.hpp"
 #include "core/main_window.hpp"
+#include "temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace lv {
@@ -210,17 +210,14 @@ TEST(AccessRules, OriginMatchesOneContext) {
 // The build-time compiler of the rules refuses mistakes instead of compiling them.
 class CapabilitiesScript : public ::testing::Test {
   protected:
+    // A fresh copy of the shipped rules; a test may ask for one again.
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("lv-capabilities-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        temp_.empty();
         fs::create_directories(dir_ / "capabilities");
         for (const auto& entry : fs::directory_iterator(source() / "capabilities")) {
             fs::copy_file(entry.path(), dir_ / "capabilities" / entry.path().filename());
         }
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     static fs::path source() { return fs::path(LV_SOURCE_DIR); }
 
@@ -278,7 +275,8 @@ class CapabilitiesScript : public ::testing::Test {
         return {::pclose(pipe), output};
     }
 
-    fs::path dir_;
+    const testing::TempFolder temp_;
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_F(CapabilitiesScript, CompilesTheShippedRules) {
@@ -306,7 +304,7 @@ struct BrokenRule {
 
 TEST_F(CapabilitiesScript, RefusesBrokenRules) {
     const std::string company = "\"https://${companyDomain}/*\"";
-    const std::vector<BrokenRule> cases{
+    std::vector<BrokenRule> cases{
         {"unknown permission", "ana.json", "\"allow-lv-bilgi\"", "\"allow-lv-sil\"",
          "unknown permission 'allow-lv-sil'"},
         {"not a command name", "permissions.json", "\"allow\": [\"lv_bilgi\"]",
@@ -325,21 +323,6 @@ TEST_F(CapabilitiesScript, RefusesBrokenRules) {
     { "identifier": "deny-lv-disac", "deny": ["lv_disac"], "description": "Keeps a page from opening an address with the system's default application." })",
          "", "permission deny-lv-disac is missing"},
         {"plain http", "ana.json", company, "\"http://${companyDomain}/*\"", "plain http"},
-        {"star glued to the domain", "ana.json", company, "\"https://*${companyDomain}/*\"",
-         "is neither 'local' nor"},
-        {"star inside the domain", "ana.json", company, "\"https://a.*.${companyDomain}/*\"",
-         "is neither 'local' nor"},
-        {"no path wildcard", "ana.json", company, "\"https://${companyDomain}\"",
-         "is neither 'local' nor"},
-        {"a port", "ana.json", company, "\"https://${companyDomain}:8443/*\"",
-         "is neither 'local' nor"},
-        {"user info", "ana.json", company, "\"https://u@${companyDomain}/*\"",
-         "is neither 'local' nor"},
-        {"upper case host", "ana.json", company, "\"https://Kelmar.example/*\"",
-         "is neither 'local' nor"},
-        {"a whole top-level domain", "ana.json", company, "\"https://*.example/*\"",
-         "is neither 'local' nor"},
-        {"every host", "ana.json", company, "\"https://*/*\"", "is neither 'local' nor"},
         {"unknown placeholder", "ana.json", company, "\"https://${companyDomian}/*\"",
          "unknown build setting ${companyDomian}"},
         {"unclosed placeholder", "ana.json", company, "\"https://${companyDomain/*\"",
@@ -355,6 +338,19 @@ TEST_F(CapabilitiesScript, RefusesBrokenRules) {
          "contexts lists an entry twice"},
         {"not JSON", "ana.json", "{", "", "cannot read"},
     };
+    // Contexts that are neither 'local' nor an https host pattern with a path wildcard.
+    for (const auto& [what, context] : std::vector<std::pair<const char*, std::string>>{
+             {"star glued to the domain", "https://*${companyDomain}/*"},
+             {"star inside the domain", "https://a.*.${companyDomain}/*"},
+             {"no path wildcard", "https://${companyDomain}"},
+             {"a port", "https://${companyDomain}:8443/*"},
+             {"user info", "https://u@${companyDomain}/*"},
+             {"upper case host", "https://Kelmar.example/*"},
+             {"a whole top-level domain", "https://*.example/*"},
+             {"every host", "https://*/*"},
+         }) {
+        cases.push_back({what, "ana.json", company, '"' + context + '"', "is neither 'local' nor"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();

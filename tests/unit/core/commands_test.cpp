@@ -55,16 +55,18 @@ bool valid_utf8(const std::string& text) {
 }
 
 struct ErrorCase {
-    const char* what;
+    std::string what;
     std::string name;
     std::string body;
     std::string error;
 };
 
-TEST(Commands, RefusesUnknownNamesAndBadArgumentsWithoutRunningAnything) {
+// Refused: an unknown name, bad arguments, a notification with nothing to show, an address
+// the opener may not have. Nothing runs and the pending launch address stays.
+TEST(Commands, RefusedCommandsAnswerTheirErrorAndDoNothing) {
     const std::string too_large =
         "the request body of command `lv_bildir` is larger than 65536 bytes";
-    const std::vector<ErrorCase> cases{
+    std::vector<ErrorCase> cases{
         {"unknown name", "lv_x", "{}", "command lv_x not found"},
         {"wrong case", "LV_BILGI", "{}", "command LV_BILGI not found"},
         {"wrong case, one letter", "lv_Bildir", R"({"baslik":"a","metin":"b"})",
@@ -126,6 +128,30 @@ TEST(Commands, RefusesUnknownNamesAndBadArgumentsWithoutRunningAnything) {
          std::string(max_command_body_bytes + 1, ' '),
          "the request body of command `lv_bilgi` is larger than 65536 bytes"},
     };
+    // Titles and bodies that are empty once cleaned.
+    for (const auto& [baslik, metin] : std::vector<std::pair<std::string, std::string>>{
+             {"", ""},
+             {"   ", "\t\n"},
+             {"\x01\x02", "\xC2\x9F"},
+             {"\xE2\x80\x83", "\xE3\x80\x80\xC2\xA0"},
+         }) {
+        const std::string body = Json{{"baslik", baslik}, {"metin", metin}}.dump();
+        cases.push_back({"nothing to show: " + body, "lv_bildir", body, "Boş bildirim."});
+    }
+    for (const std::string& url : std::vector<std::string>{
+             "javascript:alert(1)",
+             "file:///etc/passwd",
+             "data:text/html,<b>x</b>",
+             "lvapp://localhost/index.html",
+             "ipc://localhost/lv_bilgi",
+             "/yol",
+             "kelmar.example",
+             "",
+             "https://kelmar.example/" + std::string(4000, 'a'),
+         }) {
+        cases.push_back({"address refused: " + url.substr(0, 60), "lv_disac",
+                         Json{{"url", url}}.dump(), "Bu adres açılamaz."});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FakeDesktop desktop;
@@ -270,25 +296,6 @@ TEST(Commands, BildirShowsTheCleanedNotification) {
     }
 }
 
-TEST(Commands, BildirWithNothingToShowIsAnError) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"", ""},
-        {"   ", "\t\n"},
-        {"\x01\x02", "\xC2\x9F"},
-        {"\xE2\x80\x83", "\xE3\x80\x80\xC2\xA0"},
-    };
-    for (const auto& [baslik, metin] : cases) {
-        const std::string body = Json{{"baslik", baslik}, {"metin", metin}}.dump();
-        SCOPED_TRACE(body);
-        FakeDesktop desktop;
-        Durum durum;
-        const CommandAnswer answer = run_command("lv_bildir", body, desktop, durum);
-        EXPECT_FALSE(answer.ok());
-        EXPECT_EQ(text(answer), "Boş bildirim.");
-        EXPECT_TRUE(untouched(desktop));
-    }
-}
-
 TEST(Commands, BildirIgnoresExtraMembers) {
     FakeDesktop desktop;
     Durum durum;
@@ -348,30 +355,6 @@ TEST(Commands, DisacPassesTheOpenersMessageOn) {
         EXPECT_FALSE(answer.ok());
         EXPECT_EQ(text(answer), error);
         EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://kelmar.example/"});
-    }
-}
-
-TEST(Commands, DisacRefusesOtherAddressesWithoutOpening) {
-    const std::vector<std::string> refused{
-        "javascript:alert(1)",
-        "file:///etc/passwd",
-        "data:text/html,<b>x</b>",
-        "lvapp://localhost/index.html",
-        "ipc://localhost/lv_bilgi",
-        "/yol",
-        "kelmar.example",
-        "",
-        "https://kelmar.example/" + std::string(4000, 'a'),
-    };
-    for (const auto& url : refused) {
-        SCOPED_TRACE(url.substr(0, 60));
-        FakeDesktop desktop;
-        Durum durum;
-        const CommandAnswer answer =
-            run_command("lv_disac", Json{{"url", url}}.dump(), desktop, durum);
-        EXPECT_FALSE(answer.ok());
-        EXPECT_EQ(text(answer), "Bu adres açılamaz.");
-        EXPECT_TRUE(untouched(desktop));
     }
 }
 

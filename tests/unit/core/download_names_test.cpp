@@ -1,5 +1,6 @@
 #include "core/download_names.hpp"
 
+#include "temp_folder.hpp"
 #include "text/utf8.hpp"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace lv {
 namespace {
@@ -150,17 +150,10 @@ TEST(NumberedName, AShortenedNameIsNeverOnlyWhiteSpace) {
 
 class Folder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("lv-downloads-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
     void touch(const std::string& name) const { std::ofstream(root_ / name) << "var"; }
 
-    fs::path root_;
+    const testing::TempFolder temp_;
+    const fs::path root_ = temp_.path();
     DownloadNames names_;
 };
 

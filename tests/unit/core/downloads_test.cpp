@@ -2,12 +2,12 @@
 
 #include "core/texts.hpp"
 #include "fake_desktop.hpp"
+#include "temp_folder.hpp"
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace lv {
 namespace {
@@ -19,14 +19,9 @@ using testing::Notification;
 class Downloads : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("lv-download-events-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "home");
         desktop_.downloads = root_ / "Downloads";
     }
-    void TearDown() override { fs::remove_all(root_); }
     std::optional<fs::path> request(std::string_view name) {
         return download_requested(desktop_, durum_, name, root_ / "home");
     }
@@ -56,7 +51,8 @@ class Downloads : public ::testing::Test {
         return names;
     }
 
-    fs::path root_;
+    const testing::TempFolder temp_;
+    const fs::path root_ = temp_.path();
     FakeDesktop desktop_;
     Durum durum_;
 };

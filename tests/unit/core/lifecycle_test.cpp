@@ -2,11 +2,11 @@
 
 #include "core/texts.hpp"
 #include "fake_desktop.hpp"
+#include "temp_folder.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace lv {
 namespace {
@@ -16,17 +16,11 @@ using testing::FakeDesktop;
 
 class CloseRequest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("lv-lifecycle-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        desktop_.folder = root_ / "data" / "com.kelmar.lumiveta";
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { desktop_.folder = root_ / "data" / "com.kelmar.lumiveta"; }
     fs::path marker() const { return *desktop_.folder / "arkaplan-ipucu"; }
 
-    fs::path root_;
+    const testing::TempFolder temp_;
+    const fs::path root_ = temp_.path();
     FakeDesktop desktop_;
     Durum durum_;
 };
@@ -55,7 +49,7 @@ TEST_F(CloseRequest, NoticeIsInTheLanguageOfThatMoment) {
 
 TEST_F(CloseRequest, WithoutATrayTheNoticePointsAtTheLauncher) {
     for (const char* language : {"en_US.UTF-8", "tr_TR.UTF-8"}) {
-        fs::remove_all(root_);
+        temp_.empty();
         desktop_.notifications.clear();
         desktop_.language = language;
         desktop_.tray_host = false;

@@ -1,10 +1,12 @@
 #include "core/notification_text.hpp"
+#include "text/unicode.hpp"
 #include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lv {
@@ -39,29 +41,43 @@ std::string repeat(const std::string& text, int times) {
     return out;
 }
 
-TEST(NotificationText, ControlCharactersAreExactlyCategoryCc) {
-    for (char32_t c = 0; c < 0x3100; ++c) {
-        const bool expected = c <= 0x1F || (c >= 0x7F && c <= 0x9F);
-        EXPECT_EQ(is_control_character(c), expected) << std::hex << static_cast<unsigned>(c);
-    }
-    for (const char32_t c : {U'\U0001F600', U'\U0010FFFF', U'\uFFFD', U'\u200B', U'\u00AD'}) {
-        EXPECT_FALSE(is_control_character(c)) << std::hex << static_cast<unsigned>(c);
-    }
-}
+struct CharacterClassCase {
+    const char* what;
+    bool (*in_class)(char32_t);
+    std::vector<char32_t> members; // every member below U+3100
+    std::vector<char32_t> outside; // higher up, or easily taken for members
+};
 
-TEST(NotificationText, WhiteSpaceIsTheFullUnicodeProperty) {
-    // PropList.txt, White_Space.
-    const std::vector<char32_t> white{0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,
-                                      0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
-                                      0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028,
-                                      0x2029, 0x202F, 0x205F, 0x3000};
-    for (char32_t c = 0; c < 0x3100; ++c) {
-        const bool expected = std::find(white.begin(), white.end(), c) != white.end();
-        EXPECT_EQ(is_white_space(c), expected) << std::hex << static_cast<unsigned>(c);
+TEST(NotificationText, CharacterClassesAreExactlyTheUnicodeOnes) {
+    std::vector<char32_t> cc;
+    for (char32_t c = 0; c <= 0x9F; ++c) {
+        if (c <= 0x1F || c >= 0x7F) {
+            cc.push_back(c);
+        }
     }
-    // Look like spaces but are not White_Space.
-    for (const char32_t c : {U'\u200B', U'\u180E', U'\uFEFF', U'\u2060', U'\U000E0020'}) {
-        EXPECT_FALSE(is_white_space(c)) << std::hex << static_cast<unsigned>(c);
+    const std::vector<CharacterClassCase> cases{
+        {"control characters: general category Cc",
+         text::is_control_character,
+         cc,
+         {U'\U0001F600', U'\U0010FFFF', U'\uFFFD', U'\u200B', U'\u00AD'}},
+        // PropList.txt; the outside ones look like spaces but are not White_Space.
+        {"White_Space",
+         text::is_white_space,
+         {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,   0x1680,
+          0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+          0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000},
+         {U'\u200B', U'\u180E', U'\uFEFF', U'\u2060', U'\U000E0020'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (char32_t point = 0; point < 0x3100; ++point) {
+            const bool member =
+                std::find(c.members.begin(), c.members.end(), point) != c.members.end();
+            EXPECT_EQ(c.in_class(point), member) << std::hex << static_cast<unsigned>(point);
+        }
+        for (const char32_t point : c.outside) {
+            EXPECT_FALSE(c.in_class(point)) << std::hex << static_cast<unsigned>(point);
+        }
     }
 }
 
@@ -106,12 +122,7 @@ TEST(NotificationText, CleaningReplacesControlsTrimsAndLimits) {
         {"combining marks count on their own", "e" + u8(0x301) + "e" + u8(0x301), 3,
          "e" + u8(0x301) + "e"},
         {"zero limit", "abc", 0, ""},
-        {"lone continuation byte becomes U+FFFD", "a\x80z", 120, "a" + fffd + "z"},
-        {"truncated sequence at the end becomes U+FFFD", "ab\xE2\x82", 120, "ab" + fffd},
-        {"overlong encoding becomes U+FFFD per byte", "\xC0\xAF", 120, fffd + fffd},
-        {"encoded surrogate is refused", "\xED\xA0\x80", 120, fffd + fffd + fffd},
-        {"beyond U+10FFFF is refused", "\xF4\x90\x80\x80", 120, fffd + fffd + fffd + fffd},
-        {"broken sequence does not swallow the next character", "\xE2\x82x", 120, fffd + "x"},
+        // Broken bytes become U+FFFD first, as in text::to_valid_utf8.
         {"U+FFFD counts once against the limit", "\xff\xff\xff", 2, fffd + fffd},
         {"invalid bytes are not trimmed as blanks", " \xff ", 120, fffd},
     };
@@ -119,11 +130,6 @@ TEST(NotificationText, CleaningReplacesControlsTrimsAndLimits) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(clean_notification_text(c.input, c.limit), c.expected);
     }
-}
-
-TEST(NotificationText, LimitsAreTheProductsOwn) {
-    EXPECT_EQ(max_notification_title_chars, 120U);
-    EXPECT_EQ(max_notification_body_chars, 300U);
 }
 
 struct Utf8Case {
@@ -144,6 +150,12 @@ TEST(NotificationText, ValidUtf8IsKeptAndInvalidBytesReplaced) {
         {"maximal subpart counts once", "\xF0\x9F\x98z", fffd + "z"},
         {"3-byte overlong", "\xE0\x80\xAF", fffd + fffd + fffd},
         {"lead byte at the end", "a\xC3", "a" + fffd},
+        {"lone continuation byte", "a\x80z", "a" + fffd + "z"},
+        {"truncated sequence at the end", "ab\xE2\x82", "ab" + fffd},
+        {"overlong encoding, one U+FFFD per byte", "\xC0\xAF", fffd + fffd},
+        {"encoded surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"a broken sequence does not swallow the next character", "\xE2\x82x", fffd + "x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,7 @@
 #include "linux/data_folder.hpp"
 
+#include "temp_folder.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,20 +22,8 @@ struct FolderCase {
 
 class DataFolderTest : public ::testing::TestWithParam<FolderCase> {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("lv-data-folder-" + std::to_string(::getpid()) + "-" + GetParam().name);
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
-        for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(root_);
-    }
-    fs::path root_;
+    const lv::testing::TempFolder temp_;
+    const fs::path root_ = temp_.path();
 };
 
 TEST_P(DataFolderTest, UsableOnlyWhenTheUserCanWriteThere) {

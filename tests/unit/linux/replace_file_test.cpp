@@ -1,5 +1,7 @@
 #include "linux/replace_file.hpp"
 
+#include "temp_folder.hpp"
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -33,15 +35,8 @@ std::vector<fs::path> listing(const fs::path& folder) {
 
 class ReplaceFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("lv-replace-file-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    fs::path root_;
+    const lv::testing::TempFolder temp_;
+    const fs::path root_ = temp_.path();
 };
 
 struct ReplaceCase {

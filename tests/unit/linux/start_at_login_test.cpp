@@ -1,13 +1,13 @@
 #include "linux/start_at_login.hpp"
 
 #include "lumiveta/build_settings.hpp"
+#include "temp_folder.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace lv::linux_shell {
 namespace {
@@ -16,24 +16,20 @@ namespace fs = std::filesystem;
 
 // GLib reads XDG_CONFIG_HOME once per process, so each test works below one folder that
 // is set before the first test runs and emptied between tests.
-fs::path config_home() {
-    static const fs::path home = [] {
-        const fs::path path =
-            fs::temp_directory_path() / ("lv-linux-tests-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-        g_setenv("XDG_CONFIG_HOME", path.c_str(), TRUE);
-        return path;
-    }();
-    return home;
+const lv::testing::TempFolder& config_folder() {
+    static const lv::testing::TempFolder folder;
+    static const bool set = g_setenv("XDG_CONFIG_HOME", folder.path().c_str(), TRUE);
+    EXPECT_TRUE(set);
+    return folder;
+}
+const fs::path& config_home() {
+    return config_folder().path();
 }
 
 class XdgAutostartTest : public ::testing::Test {
   protected:
-    static void TearDownTestSuite() { fs::remove_all(config_home()); }
     void SetUp() override {
-        for (const auto& entry : fs::directory_iterator(config_home())) {
-            fs::remove_all(entry.path());
-        }
+        config_folder().empty();
         ASSERT_EQ(fs::path(g_get_user_config_dir()), config_home());
     }
     static fs::path entry() {
