@@ -1,6 +1,7 @@
 #include "core/content_policy.hpp"
 
 #include "core/embedded.hpp"
+#include "core/engine_facts.hpp"
 #include "lumiveta/build_settings.hpp"
 
 namespace lv {
@@ -9,13 +10,13 @@ std::string local_content_policy() {
     // Scripts come only from the embedded files (or match the start script's hash): no
     // inline or remote script gets the local origin's right to call the command channel.
     const std::string channel(settings::channel_scheme);
-    // The channel is reached as "<scheme>:" here; some engines reach a custom scheme as
-    // http://<scheme>.localhost instead.
+    // The channel is reached as "<scheme>:"; the http origin is the form other engines use
+    // (engine_facts.hpp says when it goes).
     return "default-src 'self'; "
            "img-src 'self' https: data:; "
            "connect-src 'self' https: " +
-           channel + ": http://" + channel +
-           ".localhost; "
+           channel + ": " + engine::custom_scheme_http_origin(channel) +
+           "; "
            "style-src 'self'; "
            "script-src 'self' " +
            std::string(start_script_hash_source()) +
