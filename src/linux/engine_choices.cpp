@@ -34,7 +34,10 @@ bool has_render_node() {
 // the only setting that also spares the UI process that set-up before the first load; the
 // hardware acceleration policy NEVER saves the memory but not the time. With a render
 // node the engine keeps its default: a GPU draws faster and holds its buffers itself
-// (not measured: none of our machines has one).
+// (not measured: none of our machines has one). The switch goes once the engine no longer
+// sets up software GL without a render node: after an engine update, when bench/startup/run
+// with a variant `env WEBKIT_DISABLE_DMABUF_RENDERER=1 …/bare_engine` beside the plain
+// bare_engine shows no difference (bench/README.md).
 bool choose_renderer() {
     if (has_render_node() || g_getenv(dmabuf_switch) != nullptr) {
         return false; // a user's own setting stands

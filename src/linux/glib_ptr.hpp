@@ -24,9 +24,6 @@ template <> struct GlibDeleter<GError> {
 template <> struct GlibDeleter<GBytes> {
     void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
-template <> struct GlibDeleter<GUri> {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
 template <> struct GlibDeleter<GKeyFile> {
     void operator()(GKeyFile* file) const { g_key_file_free(file); }
 };

@@ -1,4 +1,4 @@
-// Decoding of the PNG images built into the program (window icon, tray image).
+// Decoding of the PNG image built into the program: the window icon.
 #pragma once
 
 #include "core/result.hpp"

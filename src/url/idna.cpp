@@ -12,6 +12,9 @@
 // which never reach libidn2 here. libunistring (which libidn2 is built on)
 // supplies NFC and the Bidi_Class, Joining_Type, Canonical_Combining_Class
 // and General_Category properties from the same Unicode version.
+// The steps here give way to one libidn2 call once it offers UTS #46 with
+// CheckHyphens, VerifyDnsLength and the IDNA2008 tests off; the URL
+// conformance tests decide.
 #include "url/idna.hpp"
 
 #include "text/ascii.hpp"
