@@ -46,6 +46,32 @@ def write_if_changed(path: Path, text: str) -> None:
         path.write_text(text, encoding="utf-8")
 
 
+# Who reads each member of config/build-settings.json; a member nobody reads goes. The
+# C++ header below carries the members the program uses (marked C++) and the rest for
+# completeness.
+#   applicationId       C++ (GApplication id, data folders, tray), the bridge, the launcher
+#                       entry, packaging/CMakeLists.txt, tests/packaging, tools/demo,
+#                       tools/register-scheme
+#   productName         C++ (texts, --version), the launcher entry, usage.py (manual page),
+#                       packaging, tests/packaging/user-install
+#   version             C++, the top CMakeLists.txt, the changelog check, usage.py, packaging
+#   releaseDate         the changelog check, usage.py (manual page date), packaging (metainfo,
+#                       copyright year)
+#   packageName         the changelog check, packaging (package and its doc folder),
+#                       tests/packaging
+#   description         the launcher entry (its Turkish comment)
+#   author              packaging (vendor, contact, copyright, metainfo)
+#   companyDomain, centralDomain, cloudDomain
+#                       the allow-list (IZINLI): C++, the bridge, the start page; and
+#                       capabilities/*.json (capabilities.py); companyDomain also packaging
+#                       (contact address) and tools/demo
+#   centralOrigin       the start page, tools/demo
+#   exampleCompanyTr, exampleCompanyEn, exampleEmail
+#                       the start page
+#   osWord              C++ (AYAR.isletim)
+#   localScheme         C++ (the local origin)
+#   channelScheme       C++, the channel scripts (embed), tests/js
+#   retryPausesMinutes  C++ (page recovery), the start page, tests/js
 SETTINGS = [
     # (json member, C++ name)
     ("applicationId", "application_id"),
@@ -329,6 +355,7 @@ def desktop_entry(template: Path, settings_json: Path, program: str, out: Path) 
     """The launcher entry, naming the program where the install put it."""
     settings = read_json(settings_json)
     fills = {"@LV_PRODUCT_NAME@": settings["productName"],
+             "@LV_DESCRIPTION@": settings["description"],
              "@LV_APP_ID@": settings["applicationId"],
              "@LV_EXEC@": exec_argument(os.path.abspath(program))}
     text = template.read_text(encoding="utf-8")
