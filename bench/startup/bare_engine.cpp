@@ -17,7 +17,7 @@
 #include "core/main_window.hpp"
 #include "linux/benchmark_mode.hpp"
 #include "linux/engine_choices.hpp"
-#include "linux/scheme_reply.hpp"
+#include "linux/http_reply.hpp"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>

@@ -9,12 +9,23 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace lv {
 
 enum class MoveOutcome { moved, taken, failed };
+
+// One line of the tray menu as the core composes it; the platform draws it as it is.
+enum class MenuEntryKind { entry, separator, check };
+struct MenuEntry {
+    MenuEntryKind kind = MenuEntryKind::separator;
+    std::string_view id;   // empty for a separator; what a choice reports back
+    std::string_view text; // empty for a separator; already in the user's language
+    bool checked = false;  // only ever true for a check entry
+    bool operator==(const MenuEntry&) const = default;
+};
 
 class Desktop {
   public:
@@ -28,6 +39,11 @@ class Desktop {
     virtual Result<void> open_with_default(std::string_view address) = 0;
     // The per-user data folder, when the system can name one.
     virtual std::optional<std::filesystem::path> data_folder() = 0;
+    // The per-user cache folder of the program, when the system can name one.
+    virtual std::optional<std::filesystem::path> cache_folder() = 0;
+    // Makes the folder (and its parents) when missing and checks that this user may write
+    // in it; the system's reason, naming the folder, when not.
+    virtual Result<void> prepare_writable_folder(const std::filesystem::path& folder) = 0;
     // Replaces a file of the program's own with `contents` so that a crash at any moment
     // leaves the old content or the new, never a part; the folder must exist.
     virtual Result<void> save_file(const std::filesystem::path& path,
@@ -62,10 +78,12 @@ class Desktop {
     // Runs a script in the page the window shows; nobody waits for it.
     virtual void evaluate_in_main_window(std::string_view script) = 0;
 
-    // The tray icon and its menu; built once, after the main window.
-    virtual Result<void> build_tray() = 0;
-    // Sets the mark of the start-at-login entry; a failure is ignored.
-    virtual void set_start_at_login_mark(bool checked) = 0;
+    // The tray icon with exactly this menu, top to bottom; built once, after the main
+    // window. Choosing an entry calls handle_tray_menu_event (tray.hpp) with its id.
+    virtual Result<void> build_tray(std::span<const MenuEntry> menu) = 0;
+    // Sets the mark of the check entry with this id, not as a choice of the user; a
+    // failure is ignored.
+    virtual void set_tray_mark(std::string_view id, bool checked) = 0;
     // Whether a tray on the desktop shows the icon (a StatusNotifier host is present); while
     // none does, the launcher's actions are the way back and out.
     virtual bool tray_shown() { return true; }

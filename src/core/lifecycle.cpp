@@ -2,6 +2,7 @@
 
 #include "core/deep_links.hpp"
 #include "core/texts.hpp"
+#include "core/tray.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments&
     // Before the window exists: the start page asks for the pending address as it loads.
     take_links_at_start(durum, arguments.links);
     desktop.create_main_window(!arguments.hidden);
-    return desktop.build_tray();
+    return desktop.build_tray(tray_menu(desktop));
 }
 
 void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {

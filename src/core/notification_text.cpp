@@ -31,4 +31,29 @@ std::string clean_notification_text(std::string_view text, std::size_t max_chars
     return out;
 }
 
+std::string escape_body_markup(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string body_for_server(std::string_view body, bool server_reads_markup) {
+    return server_reads_markup ? escape_body_markup(body) : std::string(body);
+}
+
 } // namespace lv

@@ -1,4 +1,5 @@
-// Cleaning page-supplied text before it reaches a system notification.
+// The text of a system notification: page-supplied text cleaned before it reaches one, and
+// the body as the notification server must receive it to show exactly that text.
 #pragma once
 
 #include "text/unicode.hpp"
@@ -20,5 +21,12 @@ using text::is_white_space;
 // at most max_chars Unicode scalar values remain (an astral character counts once).
 // Invalid UTF-8 is read as U+FFFD first.
 std::string clean_notification_text(std::string_view text, std::size_t max_chars);
+
+// The body as a server that advertises "body-markup" must receive it so that it shows
+// exactly this text: '&', '<' and '>' as entities, nothing else changed.
+std::string escape_body_markup(std::string_view text);
+
+// The body to send to a server that reads markup in bodies, or one that does not.
+std::string body_for_server(std::string_view body, bool server_reads_markup);
 
 } // namespace lv

@@ -1,9 +1,11 @@
 #include "core/page_script.hpp"
 
+#include "core/embedded.hpp"
 #include "core/local_origin.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace lv {
 
@@ -34,6 +36,20 @@ std::string page_script(std::string_view bridge, std::string_view ayar) {
     }
     out.append(bridge.substr(from));
     return out;
+}
+
+std::vector<InjectedScript> injected_scripts(std::span<const std::string> test_hosts) {
+    // The channel's page end, the bridge and the closing part as one script, so that they
+    // run in this order with nothing in between. Top frame only: iframes never get these.
+    std::string page(channel_page_text());
+    page += '\n';
+    page += page_script(bridge_text(), ayar_json(test_hosts));
+    page += '\n';
+    page += channel_seal_text();
+    return {
+        {std::string(channel_text()), channel_world, ScriptFrames::top_frame_only},
+        {std::move(page), {}, ScriptFrames::top_frame_only},
+    };
 }
 
 } // namespace lv

@@ -1,9 +1,11 @@
-// The settings object AYAR and the page script built from the bridge text.
+// The scripts put into every page of the main window: the settings object AYAR, the page
+// script built from the bridge text, and which scripts run where and in which order.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lv {
 
@@ -14,5 +16,23 @@ std::string ayar_json(std::span<const std::string> test_hosts);
 
 // The bridge text with every placeholder statement replaced by the settings object.
 std::string page_script(std::string_view bridge, std::string_view ayar);
+
+// The script world of the command channel: the page's scripts can never run in it, and
+// the page's Content-Security-Policy does not bind it (kanal.js says why that is safe).
+inline constexpr std::string_view channel_world = "lumiveta-kanal";
+
+// Where a script runs: always before the page's own scripts, at document start.
+enum class ScriptFrames { top_frame_only, all_frames };
+
+struct InjectedScript {
+    std::string source;
+    std::string_view world; // empty: the page's own world
+    ScriptFrames frames = ScriptFrames::top_frame_only;
+    bool operator==(const InjectedScript&) const = default;
+};
+
+// The scripts for every page of the main window, in the order they are added. Each page
+// gets all of them; the bridge decides by itself whether the page may have it.
+std::vector<InjectedScript> injected_scripts(std::span<const std::string> test_hosts);
 
 } // namespace lv

@@ -29,11 +29,16 @@ std::vector<MenuEntry> tray_menu(const TextTable& texts, bool start_at_login_on)
         entry("tara", texts, Text::tray_scan_card),
         separator,
         entry("degistir", texts, Text::tray_change_company),
-        MenuEntry{MenuEntryKind::check, "baslat", texts[Text::tray_start_at_login],
+        MenuEntry{MenuEntryKind::check, start_at_login_entry, texts[Text::tray_start_at_login],
                   start_at_login_on},
         separator,
         entry("cikis", texts, Text::tray_quit),
     };
+}
+
+std::vector<MenuEntry> tray_menu(Desktop& desktop) {
+    return tray_menu(choose_texts(desktop.first_preferred_language()),
+                     start_at_login_mark(desktop.start_at_login()));
 }
 
 bool start_at_login_mark(StartAtLogin& start_at_login) {
@@ -73,8 +78,9 @@ void handle_tray_menu_event(std::string_view id, Desktop& desktop, Durum& durum)
         if (url::parse(address)) {
             desktop.navigate_main_window(address);
         }
-    } else if (id == "baslat") {
-        desktop.set_start_at_login_mark(toggle_start_at_login(desktop.start_at_login()));
+    } else if (id == start_at_login_entry) {
+        desktop.set_tray_mark(start_at_login_entry,
+                              toggle_start_at_login(desktop.start_at_login()));
     } else if (id == "cikis") {
         quit(desktop, durum);
     }

@@ -15,20 +15,16 @@ namespace lv {
 inline constexpr std::string_view tray_id = "lumiveta";
 inline constexpr std::string_view shortcut_address_prefix = "lumiveta://kisayol/";
 inline constexpr std::string_view change_company_path = "/index.html?degistir=1";
+// The check entry of start at login.
+inline constexpr std::string_view start_at_login_entry = "baslat";
 
-enum class MenuEntryKind { entry, separator, check };
-
-struct MenuEntry {
-    MenuEntryKind kind = MenuEntryKind::separator;
-    std::string_view id;   // empty for a separator; doubles as the shortcut name
-    std::string_view text; // empty for a separator
-    bool checked = false;  // only ever true for the check entry
-    bool operator==(const MenuEntry&) const = default;
-};
-
-// The menu, top to bottom, in the language of `texts`; the `baslat` check entry carries
-// the mark `start_at_login_on`.
+// The menu, top to bottom, in the language of `texts` (MenuEntry is in desktop.hpp); ids
+// double as the shortcut names; the `baslat` check entry carries the mark
+// `start_at_login_on`.
 std::vector<MenuEntry> tray_menu(const TextTable& texts, bool start_at_login_on);
+// The menu the tray is built with: in the language of the user's first preferred
+// language, with the mark the start-at-login facility answers.
+std::vector<MenuEntry> tray_menu(Desktop& desktop);
 
 // The mark of `baslat` when the tray is built: the facility's answer, "off" if it fails.
 bool start_at_login_mark(StartAtLogin& start_at_login);

@@ -5,6 +5,20 @@
 
 namespace lv {
 
+WindowGeometry geometry_to_save(const WindowGeometry& now, bool shown,
+                                const std::optional<WindowGeometry>& saved) {
+    WindowGeometry g = now;
+    if (!shown) {
+        g.x = saved ? saved->x : std::nullopt;
+        g.y = saved ? saved->y : std::nullopt;
+    }
+    if (saved && (g.maximized || g.fullscreen)) {
+        g.width = saved->width;
+        g.height = saved->height;
+    }
+    return g;
+}
+
 std::string geometry_to_json(const WindowGeometry& g) {
     nlohmann::json j = {{"width", g.width},
                         {"height", g.height},

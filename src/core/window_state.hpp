@@ -22,6 +22,13 @@ struct WindowGeometry {
     bool operator==(const WindowGeometry&) const = default;
 };
 
+// What is saved of the window: `now` as the window reports it, except what it cannot tell.
+// A hidden window has no position: the one saved while it was shown stays (none when
+// nothing was saved). A maximised or full-screen window keeps the saved size, the one to
+// return to when it is restored next time.
+WindowGeometry geometry_to_save(const WindowGeometry& now, bool shown,
+                                const std::optional<WindowGeometry>& saved);
+
 std::string geometry_to_json(const WindowGeometry& geometry);
 // A damaged or foreign file gives nothing, so the defaults stand.
 std::optional<WindowGeometry> geometry_from_json(std::string_view text);

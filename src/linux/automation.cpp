@@ -1,6 +1,5 @@
 #include "linux/automation.hpp"
 
-#include "core/command_channel.hpp"
 #include "linux/glib_ptr.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -39,18 +38,6 @@ void enable_automation(Shell& shell) {
     webkit_web_context_set_automation_allowed(shell.context, TRUE);
     g_signal_connect(shell.context, "automation-started", G_CALLBACK(on_automation_started),
                      &shell);
-}
-
-std::optional<HttpReply> benchmark_probe_reply(std::string_view address,
-                                               std::optional<std::string_view> origin) {
-    if (address != channel_origin() + "/") {
-        return std::nullopt;
-    }
-    HttpReply reply{200, "null", {{"Content-Type", "application/json"}}};
-    if (origin) {
-        reply.headers.push_back({"Access-Control-Allow-Origin", std::string(*origin)});
-    }
-    return reply;
 }
 
 } // namespace lv::linux_shell

@@ -1,5 +1,6 @@
 #include "linux/benchmark_mode.hpp"
 
+#include "core/command_channel.hpp"
 #include "linux/glib_ptr.hpp"
 
 #include <cinttypes>
@@ -70,6 +71,18 @@ void enable_benchmark(Shell& shell) {
     auto action = own(g_simple_action_new("benchmark-open", G_VARIANT_TYPE_STRING));
     g_signal_connect(action.get(), "activate", G_CALLBACK(on_open_action), &shell);
     g_action_map_add_action(G_ACTION_MAP(shell.app), G_ACTION(action.get()));
+}
+
+std::optional<HttpReply> benchmark_probe_reply(std::string_view address,
+                                               std::optional<std::string_view> origin) {
+    if (address != channel_origin() + "/") {
+        return std::nullopt;
+    }
+    HttpReply reply{200, "null", {{"Content-Type", "application/json"}}};
+    if (origin) {
+        reply.headers.push_back({"Access-Control-Allow-Origin", std::string(*origin)});
+    }
+    return reply;
 }
 
 } // namespace lv::linux_shell

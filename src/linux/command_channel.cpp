@@ -3,13 +3,13 @@
 #include "core/command_channel.hpp"
 #include "core/commands.hpp"
 #include "linux/glib_ptr.hpp"
-#include "linux/scheme_reply.hpp"
+#include "linux/http_reply.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <libsoup/soup.h>
 
 #ifdef LUMIVETA_AUTOMATION
-#include "linux/automation.hpp"
+#include "linux/benchmark_mode.hpp"
 #endif
 
 namespace lv::linux_shell {

@@ -1,7 +1,7 @@
 #include "linux/command_line.hpp"
 
 #include "core/command_line.hpp"
-#include "linux/languages.hpp"
+#include "linux/language_tags.hpp"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,8 @@
 #include "linux/data_folder.hpp"
 
+#include "linux/desktop.hpp"
+#include "lumiveta/build_settings.hpp"
+
 #include <cerrno>
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -18,6 +21,18 @@ Result<void> prepare_writable_folder(const std::filesystem::path& folder) {
         return fail(folder.string() + ": " + g_strerror(errno));
     }
     return {};
+}
+
+std::optional<std::filesystem::path> GtkDesktop::cache_folder() {
+    const char* base = g_get_user_cache_dir();
+    if (base == nullptr || *base == '\0') {
+        return std::nullopt;
+    }
+    return std::filesystem::path(base) / std::string(settings::application_id);
+}
+
+Result<void> GtkDesktop::prepare_writable_folder(const std::filesystem::path& folder) {
+    return linux_shell::prepare_writable_folder(folder);
 }
 
 } // namespace lv::linux_shell

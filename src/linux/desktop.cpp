@@ -3,6 +3,7 @@
 #include "linux/activation.hpp"
 #include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
+#include "linux/language_tags.hpp"
 #include "linux/main_window.hpp"
 #include "linux/replace_file.hpp"
 #include "linux/shell.hpp"
@@ -42,11 +43,7 @@ Result<void> GtkDesktop::save_file(const std::filesystem::path& path, std::strin
 }
 
 std::optional<std::string> GtkDesktop::first_preferred_language() {
-    const gchar* const* names = g_get_language_names();
-    if (names == nullptr || names[0] == nullptr || *names[0] == '\0') {
-        return std::nullopt;
-    }
-    return std::string(names[0]);
+    return linux_shell::first_preferred_language();
 }
 
 StartAtLogin& GtkDesktop::start_at_login() {
@@ -92,12 +89,12 @@ void GtkDesktop::evaluate_in_main_window(std::string_view script) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-Result<void> GtkDesktop::build_tray() {
-    return linux_shell::build_tray(shell_);
+Result<void> GtkDesktop::build_tray(std::span<const MenuEntry> menu) {
+    return linux_shell::build_tray(shell_, menu);
 }
 
-void GtkDesktop::set_start_at_login_mark(bool checked) {
-    set_tray_start_at_login_mark(shell_, checked);
+void GtkDesktop::set_tray_mark(std::string_view id, bool checked) {
+    linux_shell::set_tray_mark(shell_, id, checked);
 }
 
 bool GtkDesktop::tray_shown() {

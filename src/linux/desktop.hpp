@@ -14,6 +14,9 @@ class GtkDesktop final : public Desktop {
     void notify(std::string_view title, std::optional<std::string_view> body) override;
     Result<void> open_with_default(std::string_view address) override;
     std::optional<std::filesystem::path> data_folder() override;
+    // These two in data_folder.cpp.
+    std::optional<std::filesystem::path> cache_folder() override;
+    Result<void> prepare_writable_folder(const std::filesystem::path& folder) override;
     Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override;
     // These three in downloads.cpp.
     std::optional<std::filesystem::path> downloads_folder() override;
@@ -34,8 +37,8 @@ class GtkDesktop final : public Desktop {
     void report(std::string_view line) override;
     void evaluate_in_main_window(std::string_view script) override;
 
-    Result<void> build_tray() override;
-    void set_start_at_login_mark(bool checked) override;
+    Result<void> build_tray(std::span<const MenuEntry> menu) override;
+    void set_tray_mark(std::string_view id, bool checked) override;
     bool tray_shown() override;
 
     void end_event_loop() override;

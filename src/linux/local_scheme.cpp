@@ -1,7 +1,7 @@
 #include "linux/local_scheme.hpp"
 
 #include "core/local_scheme.hpp"
-#include "linux/scheme_reply.hpp"
+#include "linux/http_reply.hpp"
 #include "lumiveta/build_settings.hpp"
 
 namespace lv::linux_shell {

@@ -1,6 +1,5 @@
 #include "linux/main_window.hpp"
 
-#include "core/embedded.hpp"
 #include "core/local_origin.hpp"
 #include "core/main_window.hpp"
 #include "core/page_script.hpp"
@@ -21,35 +20,27 @@
 namespace lv::linux_shell {
 namespace {
 
-// The script world of the command channel: the page's scripts can never run in it, and
-// the page's Content-Security-Policy does not bind it (kanal.js says why that is safe).
-constexpr const char* channel_world = "lumiveta-kanal";
-
-// world == nullptr: the page's own world.
-void add_top_frame_script(WebKitUserContentManager* content, const std::string& source,
-                          const char* world) {
-    // Top frame only, before the page's own scripts: iframes never get these.
+void add_script(WebKitUserContentManager* content, const InjectedScript& injected) {
+    const auto frames = injected.frames == ScriptFrames::top_frame_only
+                            ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                            : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+    const std::string world(injected.world);
     std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
-        world
-            ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                               nullptr, nullptr)
-            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),
+        world.empty()
+            ? webkit_user_script_new(injected.source.c_str(), frames,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+            : webkit_user_script_new_for_world(injected.source.c_str(), frames,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               world.c_str(), nullptr, nullptr),
         webkit_user_script_unref);
     webkit_user_content_manager_add_script(content, script.get());
 }
 
 Owned<WebKitUserContentManager> make_content_manager(const Shell& shell) {
     auto content = own(webkit_user_content_manager_new());
-    add_top_frame_script(content.get(), std::string(channel_text()), channel_world);
-    // One script, so the three parts run in this order with nothing in between.
-    std::string page(channel_page_text());
-    page += '\n';
-    page += page_script(bridge_text(), ayar_json(shell.durum.test_hosts));
-    page += '\n';
-    page += channel_seal_text();
-    add_top_frame_script(content.get(), page, nullptr);
+    for (const InjectedScript& script : injected_scripts(shell.durum.test_hosts)) {
+        add_script(content.get(), script);
+    }
     return content;
 }
 

@@ -3,7 +3,7 @@
 
 #include "core/durum.hpp"
 #include "linux/desktop.hpp"
-#include "linux/notifications.hpp"
+#include "linux/notification_text.hpp"
 #include "linux/start_at_login.hpp"
 
 #include <gtk/gtk.h>
@@ -34,10 +34,8 @@ struct Shell {
     guint failed_source = 0;
     // The activation token of the launch or reopen request being handled, if it brought one.
     std::optional<std::string> activation_token;
-    // The tray icon (an AppIndicator) and its start-at-login entry, whose mark the
-    // menu handler sets; both live until the program ends.
+    // The tray icon (an AppIndicator) with its menu; lives until the program ends.
     GObject* tray_icon = nullptr;
-    GtkCheckMenuItem* start_at_login_item = nullptr;
     // Whether a StatusNotifier host (through its watcher) is on the bus to show the icon.
     bool tray_host = true;
     // Whether this run switched the engine's DMA-BUF renderer off (see engine_choices).

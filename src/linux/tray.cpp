@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <glib/gstdio.h>
 #include <libayatana-appindicator/app-indicator.h>
+#include <memory>
 
 namespace lv::linux_shell {
 namespace {
@@ -34,7 +35,6 @@ GtkWidget* make_item(Shell& shell, const MenuEntry& entry) {
     if (entry.kind == MenuEntryKind::check) {
         item = gtk_check_menu_item_new_with_label(text.c_str());
         gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), entry.checked);
-        shell.start_at_login_item = GTK_CHECK_MENU_ITEM(item);
     } else {
         item = gtk_menu_item_new_with_label(text.c_str());
     }
@@ -45,10 +45,9 @@ GtkWidget* make_item(Shell& shell, const MenuEntry& entry) {
     return item;
 }
 
-GtkMenu* make_menu(Shell& shell) {
-    const TextTable& texts = choose_texts(shell.desktop.first_preferred_language());
+GtkMenu* make_menu(Shell& shell, std::span<const MenuEntry> entries) {
     GtkMenu* menu = GTK_MENU(gtk_menu_new());
-    for (const MenuEntry& entry : tray_menu(texts, start_at_login_mark(shell.start_at_login))) {
+    for (const MenuEntry& entry : entries) {
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), make_item(shell, entry));
     }
     gtk_widget_show_all(GTK_WIDGET(menu));
@@ -119,7 +118,7 @@ Result<AppIndicator*> make_indicator() {
 
 } // namespace
 
-Result<void> build_tray(Shell& shell) {
+Result<void> build_tray(Shell& shell, std::span<const MenuEntry> entries) {
     if (auto decoded = check_icon_decodes(); !decoded) {
         return decoded;
     }
@@ -128,7 +127,7 @@ Result<void> build_tray(Shell& shell) {
         return fail(made ? "cannot create the tray icon" : made.error());
     }
     AppIndicator* indicator = made.value();
-    GtkMenu* menu = make_menu(shell);
+    GtkMenu* menu = make_menu(shell, entries);
     // The title is the tooltip of the icon; no label stands next to it.
     app_indicator_set_title(indicator, std::string(settings::product_name).c_str());
     // The indicator opens the menu on a click by itself; clicks on the icon do nothing else.
@@ -139,15 +138,27 @@ Result<void> build_tray(Shell& shell) {
     return {};
 }
 
-void set_tray_start_at_login_mark(Shell& shell, bool checked) {
-    GtkCheckMenuItem* item = shell.start_at_login_item;
-    if (item == nullptr) {
+void set_tray_mark(Shell& shell, std::string_view id, bool checked) {
+    if (shell.tray_icon == nullptr) {
         return;
     }
-    // Setting the mark activates the item: it must not count as the user's choice.
-    g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(on_entry_activate), &shell);
-    gtk_check_menu_item_set_active(item, checked);
-    g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(on_entry_activate), &shell);
+    GtkMenu* menu = app_indicator_get_menu(APP_INDICATOR(shell.tray_icon));
+    std::unique_ptr<GList, decltype(&g_list_free)> items(
+        menu ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr, g_list_free);
+    for (GList* node = items.get(); node != nullptr; node = node->next) {
+        const auto* item_id =
+            static_cast<const char*>(g_object_get_data(G_OBJECT(node->data), entry_id_key));
+        if (!GTK_IS_CHECK_MENU_ITEM(node->data) || item_id == nullptr || id != item_id) {
+            continue;
+        }
+        auto* item = GTK_CHECK_MENU_ITEM(node->data);
+        // Setting the mark activates the item: it must not count as the user's choice.
+        g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(on_entry_activate),
+                                        &shell);
+        gtk_check_menu_item_set_active(item, checked);
+        g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(on_entry_activate),
+                                          &shell);
+    }
 }
 
 } // namespace lv::linux_shell

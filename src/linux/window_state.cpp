@@ -24,13 +24,11 @@ WindowGeometry read_geometry(GtkWindow* window) {
     g.decorated = gtk_window_get_decorated(window);
     // Without a window manager configure events never come: ask the window itself.
     gtk_window_get_size(window, &g.width, &g.height);
-    if (gtk_widget_get_visible(GTK_WIDGET(window))) {
-        int x = 0;
-        int y = 0;
-        gtk_window_get_position(window, &x, &y);
-        g.x = x;
-        g.y = y;
-    }
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(window, &x, &y);
+    g.x = x;
+    g.y = y;
     return g;
 }
 
@@ -89,18 +87,9 @@ void save_window_geometry(Shell& shell) {
     if (!path || !shell.ana) {
         return;
     }
-    WindowGeometry g = read_geometry(shell.ana);
-    const auto saved = load_geometry(shell);
-    if (saved && !gtk_widget_get_visible(GTK_WIDGET(shell.ana))) {
-        // A hidden window has no position: keep the one saved while it was shown.
-        g.x = saved->x;
-        g.y = saved->y;
-    }
-    if (saved && (g.maximized || g.fullscreen)) {
-        // Keep the size to return to when the window is unmaximised next time.
-        g.width = saved->width;
-        g.height = saved->height;
-    }
+    const WindowGeometry g =
+        geometry_to_save(read_geometry(shell.ana), gtk_widget_get_visible(GTK_WIDGET(shell.ana)),
+                         load_geometry(shell));
     const auto folder = shell.desktop.data_folder();
     g_mkdir_with_parents(folder->c_str(), 0700);
     const std::string json = geometry_to_json(g);

@@ -4,7 +4,9 @@
 #include "core/desktop.hpp"
 
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lv::testing {
@@ -46,11 +48,15 @@ class FakeDesktop : public Desktop {
     int trays_built = 0;
     int loop_ends = 0;
     bool tray_host = true;
-    std::optional<bool> start_at_login_mark;
-    std::string opener_error; // empty: the opener succeeds
-    std::string tray_error;   // empty: the tray is built
+    std::vector<MenuEntry> tray_menu;                     // as the tray was built
+    std::vector<std::pair<std::string, bool>> tray_marks; // each: entry id, mark
+    std::string opener_error;                             // empty: the opener succeeds
+    std::string tray_error;                               // empty: the tray is built
     std::optional<std::filesystem::path> folder;
     std::optional<std::filesystem::path> downloads;
+    std::optional<std::filesystem::path> cache;
+    std::vector<std::filesystem::path> folders_prepared;
+    std::map<std::filesystem::path, std::string> unusable_folders; // folder: the reason
     std::optional<std::string> language = "en_US.UTF-8";
     SwitchStartAtLogin switch_start_at_login;
 
@@ -67,6 +73,14 @@ class FakeDesktop : public Desktop {
         return {};
     }
     std::optional<std::filesystem::path> data_folder() override { return folder; }
+    std::optional<std::filesystem::path> cache_folder() override { return cache; }
+    Result<void> prepare_writable_folder(const std::filesystem::path& path) override {
+        folders_prepared.push_back(path);
+        if (const auto unusable = unusable_folders.find(path); unusable != unusable_folders.end()) {
+            return fail(unusable->second);
+        }
+        return {};
+    }
     // Real files, written plainly: the platform layer's tests cover writing them safely.
     Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -119,14 +133,17 @@ class FakeDesktop : public Desktop {
     void schedule_retry(std::chrono::minutes pause) override { retries.push_back(pause); }
     void evaluate_in_main_window(std::string_view script) override { scripts.emplace_back(script); }
 
-    Result<void> build_tray() override {
+    Result<void> build_tray(std::span<const MenuEntry> menu) override {
         ++trays_built;
+        tray_menu.assign(menu.begin(), menu.end());
         if (!tray_error.empty()) {
             return fail(tray_error);
         }
         return {};
     }
-    void set_start_at_login_mark(bool checked) override { start_at_login_mark = checked; }
+    void set_tray_mark(std::string_view id, bool checked) override {
+        tray_marks.emplace_back(id, checked);
+    }
     bool tray_shown() override { return tray_host; }
 
     void report(std::string_view line) override { reports.emplace_back(line); }

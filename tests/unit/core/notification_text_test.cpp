@@ -163,5 +163,35 @@ TEST(NotificationText, ValidUtf8IsKeptAndInvalidBytesReplaced) {
     }
 }
 
+// A server that reads markup gets exactly the three markup characters escaped, so that it
+// shows the text sent; any other server gets the text as it is.
+TEST(NotificationBody, TheServerShowsTheTextSent) {
+    struct Case {
+        std::string_view sent;
+        std::string_view escaped; // what a server that reads markup is sent
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"<b>Fiş</b> & <a href=\"https://x.example\">y</a>",
+         "&lt;b&gt;Fiş&lt;/b&gt; &amp; &lt;a href=\"https://x.example\"&gt;y&lt;/a&gt;"},
+        {"<b>x</b> & y", "&lt;b&gt;x&lt;/b&gt; &amp; y"},
+        // An entity the sender wrote is text too: it must not turn into its character.
+        {"&amp; &lt; &#60;", "&amp;amp; &amp;lt; &amp;#60;"},
+        {"&amp;", "&amp;amp;"},
+        {"1 < 2 > 0", "1 &lt; 2 &gt; 0"},
+        {"<<&&>>", "&lt;&lt;&amp;&amp;&gt;&gt;"},
+        // Quotes, apostrophes and other characters stay as they are.
+        {"Lumiveta'yı \"aç\" 😀", "Lumiveta'yı \"aç\" 😀"},
+        {"a'b\"c", "a'b\"c"},
+        {"şğü 😀 <>&", "şğü 😀 &lt;&gt;&amp;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        EXPECT_EQ(escape_body_markup(c.sent), c.escaped);
+        EXPECT_EQ(body_for_server(c.sent, true), c.escaped);
+        EXPECT_EQ(body_for_server(c.sent, false), c.sent);
+    }
+}
+
 } // namespace
 } // namespace lv

@@ -58,5 +58,41 @@ TEST(PageScript, TheBridgeCarriesTheSameAllowListAsTheShell) {
     EXPECT_NE(bridge.find(id), std::string_view::npos) << id;
 }
 
+TEST(InjectedScripts, TheChannelInItsWorldThenPageEndBridgeAndSealAsOneInThePagesWorld) {
+    const std::vector<std::vector<std::string>> host_lists{
+        {}, {"localhost:8080"}, {"b.test:8080", "a.test"}};
+    for (const auto& hosts : host_lists) {
+        const std::string page = std::string(channel_page_text()) + "\n" +
+                                 page_script(bridge_text(), ayar_json(hosts)) + "\n" +
+                                 std::string(channel_seal_text());
+        const std::vector<InjectedScript> expected{
+            {std::string(channel_text()), "lumiveta-kanal", ScriptFrames::top_frame_only},
+            {page, "", ScriptFrames::top_frame_only},
+        };
+        EXPECT_EQ(injected_scripts(hosts), expected) << ::testing::PrintToString(hosts);
+    }
+}
+
+TEST(InjectedScripts, EachPartStandsOnceInItsPlace) {
+    const auto scripts = injected_scripts({});
+    ASSERT_EQ(scripts.size(), 2U);
+    // The channel's own world is never the page's.
+    EXPECT_FALSE(scripts[0].world.empty());
+    EXPECT_EQ(scripts[0].source.find(channel_page_text()), std::string::npos);
+    const std::string& page = scripts[1].source;
+    const auto page_end = page.find(channel_page_text());
+    const auto bridge = page.find("var AYAR = " + ayar_json({}) + ";");
+    const auto seal = page.rfind(channel_seal_text());
+    ASSERT_NE(page_end, std::string::npos);
+    ASSERT_NE(bridge, std::string::npos);
+    ASSERT_NE(seal, std::string::npos);
+    EXPECT_EQ(page_end, 0U);
+    EXPECT_LT(page_end, bridge);
+    EXPECT_LT(bridge, seal);
+    EXPECT_EQ(seal + channel_seal_text().size(), page.size());
+    EXPECT_EQ(page.find(channel_text()), std::string::npos);
+    EXPECT_EQ(page.find("__LV_AYAR__"), std::string::npos);
+}
+
 } // namespace
 } // namespace lv

@@ -1,3 +1,4 @@
+#include "core/lifecycle.hpp"
 #include "core/page_event.hpp"
 #include "core/tray.hpp"
 
@@ -29,8 +30,8 @@ class LoggingDesktop : public testing::FakeDesktop {
     void evaluate_in_main_window(std::string_view script) override {
         log_.push_back("evaluate " + std::string(script));
     }
-    void set_start_at_login_mark(bool checked) override {
-        log_.push_back(checked ? "mark on" : "mark off");
+    void set_tray_mark(std::string_view id, bool checked) override {
+        log_.push_back("mark " + std::string(id) + (checked ? " on" : " off"));
     }
     void end_event_loop() override {
         log_.emplace_back(quitting_ && quitting_->load() ? "end, quitting" : "end, not quitting");
@@ -165,6 +166,32 @@ TEST(TrayMenu, MarkAtStartIsTheAnswerOrOff) {
     }
 }
 
+TEST(TrayMenu, TheTrayIsBuiltWithTheMenuInTheUsersLanguageAndTheFacilitysMark) {
+    struct Case {
+        std::optional<std::string> language;
+        Result<bool> answer;
+        const TextTable* texts;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"tr_TR.UTF-8", on, &turkish_texts, true}, {"TR", off, &turkish_texts, false},
+        {"en_US.UTF-8", on, &english_texts, true}, {"de_DE.UTF-8", failed, &english_texts, false},
+        {std::nullopt, on, &english_texts, true},  {"C", failed, &english_texts, false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.language.value_or("(none)");
+        Handler handler;
+        handler.desktop.language = c.language;
+        handler.start_at_login.answers = {c.answer};
+        ASSERT_TRUE(first_launch(handler.desktop, handler.durum, {}).ok()) << name;
+        EXPECT_EQ(handler.desktop.trays_built, 1) << name;
+        EXPECT_EQ(handler.desktop.tray_menu, tray_menu(*c.texts, c.mark)) << name;
+        // The facility is asked once, and nothing is switched by building the menu.
+        EXPECT_EQ(handler.log, Log{"ask"}) << name;
+        EXPECT_TRUE(handler.desktop.tray_marks.empty()) << name;
+    }
+}
+
 TEST(TrayMenu, Addresses) {
     EXPECT_EQ(shortcut_address("mesai"), "lumiveta://kisayol/mesai");
     EXPECT_EQ(shortcut_address("masraf"), "lumiveta://kisayol/masraf");
@@ -246,7 +273,7 @@ TEST(TrayMenuEvent, EachIdDoesItsOwnSteps) {
         {"masraf", {"forward", delivery("lumiveta://kisayol/masraf")}},
         {"tara", {"forward", delivery("lumiveta://kisayol/tara")}},
         {"degistir", {"forward", "navigate lvapp://localhost/index.html?degistir=1"}},
-        {"baslat", {"ask", "enable", "ask", "mark on"}},
+        {"baslat", {"ask", "enable", "ask", "mark baslat on"}},
         {"cikis", {"end, quitting"}},
         // Ids are exact: anything else does nothing at all.
         {"", {}},
@@ -275,7 +302,7 @@ TEST(TrayMenuEvent, StartAtLoginEntryTwiceGoesOffAndOnAgain) {
     handler.choose("baslat");
     handler.choose("baslat");
     EXPECT_EQ(handler.log,
-              (Log{"ask", "disable", "ask", "mark off", "ask", "enable", "ask", "mark on"}));
+              (Log{"ask", "disable", "ask", "mark baslat off", "ask", "enable", "ask", "mark baslat on"}));
 }
 
 TEST(TrayMenuEvent, QuittingStaysSet) {

@@ -1,4 +1,4 @@
-#include "linux/scheme_reply.hpp"
+#include "linux/http_reply.hpp"
 
 #include "linux/glib_ptr.hpp"
 

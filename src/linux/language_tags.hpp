@@ -1,6 +1,6 @@
 // The user's preferred languages: the first one chooses the shell's own texts, and the
-// list is handed to the web engine (navigator.language and the Accept-Language of every
-// request).
+// list, as language tags (core/language_tags.hpp), is handed to the web engine
+// (navigator.language and the Accept-Language of every request).
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "linux/languages.hpp"
+#include "linux/language_tags.hpp"
 
 #include "core/language_tags.hpp"
 

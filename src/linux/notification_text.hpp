@@ -1,5 +1,6 @@
-// Desktop notifications over D-Bus (org.freedesktop.Notifications). Nothing here waits for
-// the server: a slow or hung server must never hold up the window.
+// Notification texts shown over D-Bus (org.freedesktop.Notifications), in the form the
+// server reads them (core/notification_text.hpp). Nothing here waits for the server: a
+// slow or hung server must never hold up the window.
 #pragma once
 
 #include "core/result.hpp"
@@ -11,13 +12,6 @@
 #include <string_view>
 
 namespace lv::linux_shell {
-
-// The body as a server that advertises "body-markup" must receive it so that it shows
-// exactly this text: '&', '<' and '>' as entities, nothing else changed.
-std::string escape_body_markup(std::string_view text);
-
-// The body to send to a server with these capabilities.
-std::string body_for_server(std::string_view body, bool server_reads_markup);
 
 class Notifications {
   public:

@@ -1,5 +1,6 @@
-#include "linux/notifications.hpp"
+#include "linux/notification_text.hpp"
 
+#include "core/notification_text.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <memory>
@@ -51,31 +52,6 @@ void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 } // namespace
-
-std::string escape_body_markup(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-std::string body_for_server(std::string_view body, bool server_reads_markup) {
-    return server_reads_markup ? escape_body_markup(body) : std::string(body);
-}
 
 Result<void> Notifications::connect() {
     ErrorSlot error;
