@@ -9,9 +9,8 @@ from pathlib import Path
 
 import pytest
 
-from harness import hosts, x11
+from harness import hosts, screenshots
 from harness.home import APP_ID
-from harness.program import TITLE
 from harness.waiting import Recorder, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "demo"))
@@ -22,8 +21,7 @@ OUTSIDE = "https://www.debian.org/"
 SAVED = "Saved to your Downloads folder"
 EMAIL = "ad.soyad@ornek.example"
 
-# Kept with the run's logs, outside logs/e2e which every run starts afresh.
-SCREENSHOTS = Path(__file__).resolve().parents[2] / "logs" / "screenshots" / "demo"
+SCREENSHOTS = screenshots.FOLDER / "demo"
 
 # Whether an element is drawn: the start page shows one card at a time.
 SHOWN = "(el => !!el && el.getClientRects().length > 0)(document.getElementById({!r}))"
@@ -82,12 +80,7 @@ ROADS = [pytest.param(by_address, id="address"),
 
 
 def screenshot(page, display, name: str) -> None:
-    """The window as the X server shows it, once the engine has painted what is there."""
-    page.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-    window = wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
-                                      if w.viewable), None), 30, "the shown main window")
-    assert display.screenshot(SCREENSHOTS / f"{name}.png", window=window.id)
+    screenshots.save(page, display, SCREENSHOTS / f"{name}.png")
 
 
 @pytest.mark.timeout(240)

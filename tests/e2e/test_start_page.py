@@ -9,15 +9,14 @@ import json
 import re
 import struct
 import zlib
-from pathlib import Path
 from urllib.parse import parse_qs
 
 import pytest
 from gi.repository import GLib
 
-from harness import hosts, x11
+from harness import hosts, screenshots
 from harness.home import APP_ID
-from harness.program import OBJECT_PATH, TITLE
+from harness.program import OBJECT_PATH
 from harness.waiting import wait_until
 from harness.web import Response
 
@@ -792,8 +791,7 @@ def test_refused_and_broken_answers_to_the_code_check(webdriver, web, language):
 
 # --- appearance ----------------------------------------------------------------------------------------
 
-# Kept with the run's logs, outside logs/e2e which every run starts afresh.
-SCREENSHOTS = Path(__file__).resolve().parents[2] / "logs" / "screenshots" / "start-page"
+SCREENSHOTS = screenshots.FOLDER / "start-page"
 LONG_NAME = "Uzun Adlı Anonim Şirketi Bilişim Danışmanlık Yazılım Ticaret ve Sanayi Limited Şti"
 
 
@@ -806,14 +804,7 @@ def submit(page, field: str, text: str, server, path: str, what: str) -> None:
 
 
 def screenshot(page, display, language: str, name: str) -> None:
-    # The focus ring and the spinner come from the engine's own painting: let it settle.
-    page.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-    # The window as the X server shows it: the driver's own snapshot never answers when the
-    # engine draws without its DMA-BUF renderer, as it does on a machine without a GPU.
-    window = wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
-                                      if w.viewable), None), 30, "the shown main window")
-    assert display.screenshot(SCREENSHOTS / f"{language}-{name}.png", window=window.id)
+    screenshots.save(page, display, SCREENSHOTS / f"{language}-{name}.png")
 
 
 @pytest.mark.timeout(180)
