@@ -3,10 +3,9 @@ set(LV_GEN_DIR ${CMAKE_BINARY_DIR}/generated)
 set(LV_CODEGEN ${CMAKE_SOURCE_DIR}/cmake/codegen.py)
 set(LV_SETTINGS_JSON ${CMAKE_SOURCE_DIR}/config/build-settings.json)
 set(LV_PAGE_DIR ${CMAKE_SOURCE_DIR}/mobil/www)
-# The start page files served under the local origin, and the one script whose hash the
-# content policy names.
-set(LV_PAGE_FILES index.html baslat.js baslat.css)
-set(LV_START_SCRIPT baslat.js)
+# The start page files served under the local origin; the content policy names the hash of
+# each script among them. The scripts in the order index.html loads them.
+set(LV_PAGE_FILES index.html kurallar.js metinler.js baslat.js baslat.css)
 list(TRANSFORM LV_PAGE_FILES PREPEND ${LV_PAGE_DIR}/ OUTPUT_VARIABLE LV_PAGE_PATHS)
 # The page as served: the build-time values filled in. The script tests load it from here,
 # and the content policy's hash is taken of it.
@@ -43,7 +42,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${LV_GEN_DIR}/embedded_files.cpp
   COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} embed ${LV_SETTINGS_JSON} ${LV_SERVED_PAGE_DIR}
-          ${LV_START_SCRIPT} ${LV_BRIDGE_FILLED_JS} ${LV_KOPRU_DIR} ${LV_GEN_DIR}/embedded_files.cpp
+          ${LV_BRIDGE_FILLED_JS} ${LV_KOPRU_DIR} ${LV_GEN_DIR}/embedded_files.cpp
           -- ${LV_PAGE_FILES}
   DEPENDS ${LV_CODEGEN} ${LV_SETTINGS_JSON} ${LV_SERVED_PAGE_PATHS} ${LV_BRIDGE_FILLED_JS}
           ${LV_CHANNEL_JS}

@@ -180,15 +180,21 @@ def page_fills(values: dict, suffix: str) -> dict:
 def fill_page(settings_json: Path, src_dir: Path, out_dir: Path, names: list) -> None:
     """The start page as it is served: its files with the build-time values filled in."""
     values = json.loads(settings_json.read_text(encoding="utf-8"))
+    unused = set(page_values(values))
     for name in names:
         fills = page_fills(values, Path(name).suffix)
         text = (src_dir / name).read_text(encoding="utf-8")
         for placeholder, value in fills.items():
+            if placeholder in text:
+                unused.discard(placeholder)
             text = text.replace(placeholder, value)
         left = re.findall(r"__LV_[A-Z_]+__", text)
         if left:
             sys.exit(f"{src_dir / name}: unknown placeholder {left[0]}")
         write_if_changed(out_dir / name, text)
+    # A value that no file names any more was moved away from where the page reads it.
+    if unused:
+        sys.exit(f"{src_dir}: no page file names {', '.join(sorted(unused))}")
 
 
 # The channel's three scripts in src/kopru, by the name of their accessor in embedded.hpp.
@@ -196,13 +202,14 @@ CHANNEL_FILES = {"channel": "kanal.js", "channel_page": "kanal_sayfa.js",
                  "channel_seal": "kanal_son.js"}
 
 
-def embed(settings_path: Path, page_dir: Path, names: list, start_script: str, bridge: Path,
-          channel_dir: Path, out: Path) -> None:
+def embed(settings_path: Path, page_dir: Path, names: list, bridge: Path, channel_dir: Path,
+          out: Path) -> None:
     """The start page files, the bridge and the channel scripts as byte arrays, and the
-    content-policy hash source of the start script."""
+    content-policy hash sources of the page's scripts."""
     values = json.loads(settings_path.read_text(encoding="utf-8"))
-    if start_script not in names:
-        sys.exit(f"the start script {start_script} is not among the page files")
+    scripts = [name for name in names if Path(name).suffix == ".js"]
+    if not scripts:
+        sys.exit("no script among the page files")
     parts = ['// Generated from the start page folder and the bridge script. Do not edit.',
              '#include "core/embedded.hpp"', "", "#include <array>", "",
              "namespace lv {", "namespace {"]
@@ -220,7 +227,9 @@ def embed(settings_path: Path, page_dir: Path, names: list, start_script: str, b
         for name, file in CHANNEL_FILES.items()}
     for name, data in channel_data.items():
         parts.append(f"constexpr unsigned char {name}[] = {{\n{cxx_bytes(data)}\n}};")
-    digest = base64.b64encode(hashlib.sha256((page_dir / start_script).read_bytes()).digest())
+    hashes = " ".join(
+        "'sha256-" + base64.b64encode(hashlib.sha256((page_dir / name).read_bytes()).digest())
+        .decode() + "'" for name in scripts)
     parts.append("template <std::size_t N>\nstd::string_view view(const unsigned char (&a)[N], "
                  "std::size_t n) {\n    return {reinterpret_cast<const char*>(a), n};\n}")
     parts.append("} // namespace")
@@ -236,8 +245,8 @@ def embed(settings_path: Path, page_dir: Path, names: list, start_script: str, b
     for name, data in channel_data.items():
         parts.append(f"std::string_view {name}_text() {{\n"
                      f"    return view({name}, {len(data)});\n}}")
-    parts.append('std::string_view start_script_hash_source() {\n'
-                 f'    return "\'sha256-{digest.decode()}\'";\n}}')
+    parts.append('std::string_view script_hash_sources() {\n'
+                 f'    return "{hashes}";\n}}')
     parts.append("} // namespace lv\n")
     write_if_changed(out, "\n".join(parts))
 
@@ -374,9 +383,9 @@ def main() -> None:
         fill_page(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), sys.argv[6:])
     elif len(sys.argv) == 5 and sys.argv[1] == "bridge":
         fill_bridge(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
-    elif len(sys.argv) >= 10 and sys.argv[1] == "embed" and sys.argv[8] == "--":
-        embed(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[9:], sys.argv[4],
-              Path(sys.argv[5]), Path(sys.argv[6]), Path(sys.argv[7]))
+    elif len(sys.argv) >= 9 and sys.argv[1] == "embed" and sys.argv[7] == "--":
+        embed(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[8:], Path(sys.argv[4]),
+              Path(sys.argv[5]), Path(sys.argv[6]))
     elif len(sys.argv) == 5 and sys.argv[1] == "svg":
         svg_header(sys.argv[2], Path(sys.argv[3]), Path(sys.argv[4]))
     elif len(sys.argv) == 6 and sys.argv[1] == "png":
@@ -392,7 +401,7 @@ def main() -> None:
     else:
         sys.exit("usage: codegen.py settings JSON OUT | bridge BRIDGE JSON OUT"
                  " | page JSON SRC_DIR OUT_DIR -- FILE..."
-                 " | embed SETTINGS PAGE_DIR START_SCRIPT BRIDGE CHANNEL_DIR OUT -- FILE..."
+                 " | embed SETTINGS PAGE_DIR BRIDGE CHANNEL_DIR OUT -- FILE..."
                  " | png NAME SIZE PNG OUT | help JSON TEXTS OUT | manual JSON TEXTS LANGUAGE OUT"
                  " | changelog JSON CHANGELOG OUT | desktop-entry TEMPLATE JSON PROGRAM OUT")
 

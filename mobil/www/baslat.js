@@ -1,336 +1,62 @@
-// Start page script. It opens with the pure rules that decide whether a typed company
-// address, a server's answer or a return link can be trusted; they touch no element,
-// storage or network. Loaded without a page (for example by Node), the script only defines
-// the rules and exports them.
-(function (w) {
+// The start page: its screens, the saved companies, return links and e-mail sign-in. It runs
+// after kurallar.js (the rules) and metinler.js (the texts). Text from a server or from
+// storage only ever reaches the page through textContent.
+(() => {
   "use strict";
 
-  // The allowed host patterns, filled in from the build settings when the program is built.
-  var IZINLI = __LV_IZINLI__;
+  const doc = window.document;
+  const { izinliMi, adresCoz, bilgiDogrula, donusCoz, epostaGecerli, kodTemizle } = kurallar;
+  const { merkezYanitDogrula, girisAdresi } = kurallar;
 
-  var SEMA = /^[a-z][a-z0-9+.-]*:\/\//i;
-  var HOST = /^[a-z0-9.-]+(:\d+)?$/;
-  var KOD = /^[0-9a-f]{32}$/;
-  var EPOSTA = /^[^@\s]{1,64}@[a-z0-9.-]+\.[a-z]{2,}$/i;
+  // Filled in from the build settings when the program is built.
+  const CENTRAL_ORIGIN = __LV_MERKEZ__;
+  // The pauses in minutes before each retry while nobody sees the window (the shell's list).
+  const RETRY_PAUSES = __LV_YENIDEN_DENEME__;
 
-  function metin(x) {
+  // Storage keys: saved companies, the active company's host, the last return link's code.
+  const COMPANIES_KEY = "lumiveta-sirketler";
+  const ACTIVE_KEY = "lumiveta-etkin";
+  const LAST_CODE_KEY = "lumiveta-son-kod";
+  const INFO_PATH = "/wp-json/lvk/v1/uygulama-bilgi";
+  const CARDS = ["lv-aciliyor", "lv-hata", "lv-eposta", "lv-kod", "lv-sec", "lv-onay"];
+  const HEX32 = /^[0-9a-f]{32}$/;
+
+  function toText(x) {
     return x === undefined || x === null ? "" : String(x);
   }
 
-  // An absolute URL, or null: the parser throws on anything else.
-  function urlAl(x) {
-    try {
-      return new URL(metin(x));
-    } catch (e) {
-      return null;
-    }
+  function hasOwn(object, key) {
+    return Object.prototype.hasOwnProperty.call(object, key);
   }
-
-  function ekte(host, ek) {
-    return Array.isArray(ek) && ek.indexOf(host) >= 0;
-  }
-
-  function izinliMi(host, ek) {
-    try {
-      var h = metin(host).toLowerCase();
-      if (!h) return false;
-      // Only the extra list can admit a host with a port.
-      if (ekte(h, ek)) return true;
-      if (h.indexOf(":") >= 0) return false;
-      for (var i = 0; i < IZINLI.length; i++) {
-        var desen = IZINLI[i];
-        if (desen.indexOf("*.") === 0) {
-          var kalan = desen.slice(1);
-          if (h.length > kalan.length && h.slice(-kalan.length) === kalan) return true;
-        } else if (h === desen) {
-          return true;
-        }
-      }
-      return false;
-    } catch (e) {
-      return false;
-    }
-  }
-
-  function adresCoz(girdi, ek) {
-    try {
-      var s = metin(girdi).trim();
-      if (!s) return null;
-      if (!SEMA.test(s)) s = "https://" + s.replace(/^\/+/, "");
-      var u = urlAl(s);
-      if (!u) return null;
-      var host = u.host.toLowerCase();
-      if (u.protocol !== "https:" && !(u.protocol === "http:" && ekte(host, ek))) return null;
-      if (u.username || u.password) return null;
-      if (!HOST.test(host) || host.indexOf(".") < 0) return null;
-      return { host: host, kok: u.protocol + "//" + host };
-    } catch (e) {
-      return null;
-    }
-  }
-
-  function bilgiDogrula(j, adres, ek) {
-    try {
-      if (!j || !adres || j.urun !== "lumiveta") return null;
-      if (typeof j.uygulama !== "string" || typeof j.giris !== "string") return null;
-      var uygulama = urlAl(j.uygulama);
-      var giris = urlAl(j.giris);
-      if (!uygulama || !giris) return null;
-      // The server cannot send the user to another address, not even to a subdomain.
-      if (uygulama.host.toLowerCase() !== adres.host) return null;
-      if (giris.host.toLowerCase() !== adres.host) return null;
-      var guvenli =
-        uygulama.protocol === "https:" ||
-        (uygulama.protocol === "http:" && ekte(adres.host, ek));
-      if (!guvenli) return null;
-      var logo = "";
-      if (j.logo !== undefined && j.logo !== null && j.logo !== "") {
-        var l = urlAl(j.logo);
-        if (l && (l.protocol === "https:" || l.protocol === "http:")) logo = l.href;
-      }
-      var ad = j.ad === undefined || j.ad === null ? "" : String(j.ad);
-      if (!ad) ad = adres.host;
-      return {
-        host: adres.host,
-        kok: adres.kok,
-        ad: ad.slice(0, 80),
-        logo: logo,
-        uygulama: uygulama.href,
-        giris: giris.href,
-        son: 0,
-      };
-    } catch (e) {
-      return null;
-    }
-  }
-
-  function donusCoz(adres) {
-    try {
-      var u = urlAl(adres);
-      if (!u || u.protocol !== "lumiveta:") return null;
-      var kod = (u.searchParams.get("kod") || "").toLowerCase();
-      if (!KOD.test(kod)) return null;
-      return { h: (u.searchParams.get("h") || "").toLowerCase(), kod: kod };
-    } catch (e) {
-      return null;
-    }
-  }
-
-  function epostaGecerli(e) {
-    try {
-      var s = metin(e);
-      return s.length <= 160 && EPOSTA.test(s.trim());
-    } catch (x) {
-      return false;
-    }
-  }
-
-  function kodTemizle(k) {
-    try {
-      var rakamlar = metin(k).replace(/[^0-9]/g, "");
-      return rakamlar.length >= 6 && rakamlar.length <= 10 ? rakamlar : "";
-    } catch (e) {
-      return "";
-    }
-  }
-
-  function merkezYanitDogrula(j, ek) {
-    try {
-      if (!j || j.ok !== true || typeof j.alan !== "string") return null;
-      // Unlike a return link, the central service's code must already be lower case.
-      if (typeof j.kod !== "string" || !KOD.test(j.kod)) return null;
-      var adres = adresCoz(j.alan, ek);
-      if (!adres || !izinliMi(adres.host, ek)) return null;
-      if (typeof j.giris === "string") {
-        var giris = urlAl(j.giris);
-        if (!giris || giris.host.toLowerCase() !== adres.host) return null;
-      }
-      return { host: adres.host, kok: adres.kok, kod: j.kod };
-    } catch (e) {
-      return null;
-    }
-  }
-
-  function girisAdresi(giris, kod, v) {
-    try {
-      var g = metin(giris);
-      // The verifier stands in the fragment: a browser never sends it to a server.
-      return (
-        g + (g.indexOf("?") < 0 ? "?" : "&") + "mobil_kod=" + encodeURIComponent(metin(kod)) +
-        "#~" + metin(v)
-      );
-    } catch (e) {
-      return "";
-    }
-  }
-
-  var kurallar = {
-    IZINLI: IZINLI,
-    izinliMi: izinliMi,
-    adresCoz: adresCoz,
-    bilgiDogrula: bilgiDogrula,
-    donusCoz: donusCoz,
-    epostaGecerli: epostaGecerli,
-    kodTemizle: kodTemizle,
-    merkezYanitDogrula: merkezYanitDogrula,
-    girisAdresi: girisAdresi,
-  };
-  if (typeof module !== "undefined" && module && module.exports) module.exports = kurallar;
-  if (!w || !w.document) return;
-
-  // ---------------------------------------------------------------------------------------
-  // The page: screens, saved companies, return links, e-mail sign-in, texts.
-  // Text from a server or from storage only ever reaches the page through textContent.
-
-  var d = w.document;
-
-  // Filled in from the build settings when the program is built.
-  var ORNEK_TR = __LV_ORNEK_TR__;
-  var ORNEK_EN = __LV_ORNEK_EN__;
-  var MERKEZ_KOK = __LV_MERKEZ__;
-
-  var TR = {
-    aciliyor: "Açılıyor…",
-    hataBaslik: "Şirket adresine ulaşılamadı",
-    hataMetin: "İnternet bağlantınızı kontrol edip yeniden deneyin.",
-    bos: "Şirketinizin adresini yazın.",
-    gecersiz: "Bu bir web adresine benzemiyor. Örnek: " + ORNEK_TR,
-    izinsiz:
-      "Bu adres Lumiveta uygulamasında henüz açık değil. Şirketinizin Lumiveta yöneticisine başvurun.",
-    degil: "Bu adreste Lumiveta kurulumu bulunamadı.",
-    ulasilamadi: "Bu adrese ulaşılamadı. Adresi ve bağlantınızı kontrol edin.",
-    baskaSirket: "Bu giriş başka bir şirket için başlatılmış.",
-    epGecersiz: "Geçerli bir e-posta adresi yazın.",
-    sifreleme: "Bu cihazda e-postayla giriş yapılamıyor. Şirket adresiyle devam edin.",
-    kodBos: "E-postanıza gelen 6 haneli kodu yazın.",
-    merkezYok: "Lumiveta'a ulaşılamadı. Bağlantınızı kontrol edip yeniden deneyin.",
-    hiz: "Çok fazla deneme yapıldı. Birkaç dakika sonra yeniden deneyin.",
-    kodHatali: "Kod hatalı ya da süresi dolmuş. Yeniden deneyin ya da yeni kod isteyin.",
-    kodSure: "Kodun süresi doldu. Yeni kod isteyin.",
-    giriliyor: "Giriş yapılıyor…",
-    epBaslik: "İş e-postanızla başlayın",
-    epAciklama:
-      "E-postanıza 6 haneli bir giriş kodu göndereceğiz. Kodu yazınca şirketinizin Lumiveta'ı açılır; şirket adresini bilmeniz gerekmez.",
-    epEtiket: "İş e-postanız",
-    kayitli: "Kayıtlı şirketler",
-    kodBaslik: "E-postanıza gelen kodu yazın",
-    kodGitti: "Kodu gönderdik",
-    kodAdres: "Şu adrese 6 haneli bir giriş kodu gönderdik:",
-    kodBak:
-      "Gelen kutunuza, birkaç dakika içinde gelmezse gereksiz (spam) klasörüne bakın. Kod 10 dakika geçerlidir.",
-    kodEtiket: "Giriş kodu",
-    kodGelmedi: "Kod gelmediyse e-postanız henüz bir Lumiveta çalışma alanına bağlı olmayabilir.",
-    baslik: "Şirketinizin adresi",
-    aciklama:
-      "Lumiveta'ı kullanan şirketinizin adresini yazın ya da şirketinizin bir Lumiveta QR kodunu (ör. kartvizitinizdeki) okutun.",
-    adresEtiket: "Şirket adresi",
-    onayMetin:
-      "Bu şirketin Lumiveta adresi açılacak. Girişi şirketinizin hesabıyla yapacaksınız.",
-    epGonder: "Kod gönder",
-    yaDa: "ya da",
-    adreseGec: "Şirket adresiyle devam et",
-    qr: "QR kodu okut",
-    kaldir: "Kaldır",
-    kodGir: "Giriş yap",
-    yeniden2: "Kodu yeniden gönder",
-    epDegistir: "E-postayı değiştir",
-    devam: "Devam",
-    epostayaDon: "← E-postayla başla",
-    ac: "Aç",
-    vazgec: "Vazgeç",
-    yeniden: "Yeniden dene",
-    degistir: "Şirketi değiştir",
-    alt: "Lumiveta · Kelmar",
-  };
-
-  var EN = {
-    aciliyor: "Opening…",
-    hataBaslik: "Could not reach the company address",
-    hataMetin: "Check your internet connection and try again.",
-    bos: "Enter your company address.",
-    gecersiz: "This does not look like a web address. Example: " + ORNEK_EN,
-    izinsiz:
-      "This address is not yet enabled in the Lumiveta app. Contact your company’s Lumiveta administrator.",
-    degil: "No Lumiveta installation was found at this address.",
-    ulasilamadi: "Could not reach this address. Check the address and your connection.",
-    baskaSirket: "This sign-in was started for another company.",
-    epGecersiz: "Enter a valid email address.",
-    sifreleme: "This device cannot sign in with email. Continue with the company address.",
-    kodBos: "Enter the 6-digit code from your email.",
-    merkezYok: "Could not reach Lumiveta. Check your connection and try again.",
-    hiz: "Too many attempts. Try again in a few minutes.",
-    kodHatali: "The code is wrong or has expired. Try again or request a new code.",
-    kodSure: "The code has expired. Request a new code.",
-    giriliyor: "Signing in…",
-    epBaslik: "Start with your work email",
-    epAciklama:
-      "We will email you a 6-digit sign-in code. Enter it and your company’s Lumiveta opens; you do not need to know the company address.",
-    epEtiket: "Work email",
-    kayitli: "Saved companies",
-    kodBaslik: "Enter the code from your email",
-    kodGitti: "Code sent",
-    kodAdres: "We sent a 6-digit sign-in code to:",
-    kodBak:
-      "Check your inbox; if it has not arrived within a few minutes, check your junk (spam) folder. The code is valid for 10 minutes.",
-    kodEtiket: "Sign-in code",
-    kodGelmedi: "If no code arrives, your email may not be linked to a Lumiveta workspace yet.",
-    baslik: "Your company address",
-    aciklama:
-      "Enter the address of your company that uses Lumiveta, or scan one of your company’s Lumiveta QR codes (e.g. on your business card).",
-    adresEtiket: "Company address",
-    onayMetin:
-      "This company’s Lumiveta address will open. You will sign in with your company account.",
-    epGonder: "Send code",
-    yaDa: "or",
-    adreseGec: "Continue with company address",
-    qr: "Scan QR code",
-    kaldir: "Remove",
-    kodGir: "Sign in",
-    yeniden2: "Resend code",
-    epDegistir: "Change email",
-    devam: "Continue",
-    epostayaDon: "← Start with email",
-    ac: "Open",
-    vazgec: "Cancel",
-    yeniden: "Try again",
-    degistir: "Change company",
-  };
 
   // The language is chosen once: Turkish for any "tr" preference (or none), else English.
-  var dil = (function () {
-    var l = w.navigator && w.navigator.language ? String(w.navigator.language) : "tr";
+  const language = (() => {
+    const nav = window.navigator;
+    const l = nav && nav.language ? String(nav.language) : "tr";
     return l.slice(0, 2).toLowerCase() === "tr" ? "tr" : "en";
   })();
 
-  function m(anahtar) {
-    if (dil === "en" && Object.prototype.hasOwnProperty.call(EN, anahtar)) return EN[anahtar];
-    return TR[anahtar];
+  function text(key) {
+    if (language === "en" && hasOwn(metinler.en, key)) return metinler.en[key];
+    return metinler.tr[key];
   }
 
   // Hosts a development page allows besides the patterns; the shell defines none.
-  var EK = Array.isArray(w.LUMIVETA_IZINLI_EK)
-    ? w.LUMIVETA_IZINLI_EK.map(function (h) {
-        return String(h).toLowerCase();
-      })
+  const extraHosts = Array.isArray(window.LUMIVETA_IZINLI_EK)
+    ? window.LUMIVETA_IZINLI_EK.map((h) => String(h).toLowerCase())
     : [];
 
-  var MERKEZ = (w.LUMIVETA_MERKEZ ? String(w.LUMIVETA_MERKEZ) : MERKEZ_KOK).replace(/\/+$/, "");
-
-  var SIRKETLER = "lumiveta-sirketler";
-  var ETKIN = "lumiveta-etkin";
-  var SON_KOD = "lumiveta-son-kod";
-  var BILGI_YOLU = "/wp-json/lvk/v1/uygulama-bilgi";
-  var KARTLAR = ["lv-aciliyor", "lv-hata", "lv-eposta", "lv-kod", "lv-sec", "lv-onay"];
-  var HEX32 = /^[0-9a-f]{32}$/;
+  const central = (window.LUMIVETA_MERKEZ ? String(window.LUMIVETA_MERKEZ) : CENTRAL_ORIGIN)
+    .replace(/\/+$/, "");
 
   function $(id) {
-    return d.getElementById(id);
+    return doc.getElementById(id);
   }
 
   // --- The shell, only through Capacitor -------------------------------------------------
 
   function capacitor() {
-    var C = w.Capacitor;
+    const C = window.Capacitor;
     try {
       return C && typeof C.isNativePlatform === "function" && C.isNativePlatform() ? C : null;
     } catch (e) {
@@ -338,334 +64,299 @@
     }
   }
 
-  function eklentiVar(ad) {
-    var C = capacitor();
+  function hasPlugin(name) {
+    const C = capacitor();
     if (!C || !Array.isArray(C.PluginHeaders)) return false;
-    return C.PluginHeaders.some(function (b) {
-      return b && b.name === ad;
-    });
+    return C.PluginHeaders.some((header) => header && header.name === name);
   }
 
-  function eklentiCagir(ad, yontem, ops) {
-    if (!eklentiVar(ad)) return Promise.reject(new Error(ad + " yok"));
-    return Promise.resolve().then(function () {
-      return capacitor().nativePromise(ad, yontem, ops || {});
-    });
+  function callPlugin(name, method, options) {
+    if (!hasPlugin(name)) return Promise.reject(new Error(name + " is missing"));
+    return Promise.resolve().then(() => capacitor().nativePromise(name, method, options || {}));
   }
 
   // --- Storage: always settles; a failed read is empty, a failed write is ignored ----------
 
-  function depoOku(anahtar) {
-    if (eklentiVar("Preferences")) {
-      return eklentiCagir("Preferences", "get", { key: anahtar }).then(
-        function (r) {
-          return r && typeof r.value === "string" ? r.value : "";
-        },
-        function () {
-          return "";
-        }
+  function readStored(key) {
+    if (hasPlugin("Preferences")) {
+      return callPlugin("Preferences", "get", { key: key }).then(
+        (r) => (r && typeof r.value === "string" ? r.value : ""),
+        () => ""
       );
     }
-    return new Promise(function (coz) {
-      var v = "";
+    return new Promise((resolve) => {
+      let value = "";
       try {
-        v = w.localStorage.getItem(anahtar) || "";
+        value = window.localStorage.getItem(key) || "";
       } catch (e) {
-        v = "";
+        value = "";
       }
-      coz(v);
+      resolve(value);
     });
   }
 
-  function depoYaz(anahtar, deger) {
-    if (eklentiVar("Preferences")) {
-      return eklentiCagir("Preferences", "set", { key: anahtar, value: deger }).then(
-        function () {},
-        function () {}
+  function writeStored(key, value) {
+    if (hasPlugin("Preferences")) {
+      return callPlugin("Preferences", "set", { key: key, value: value }).then(
+        () => {},
+        () => {}
       );
     }
-    return new Promise(function (coz) {
+    return new Promise((resolve) => {
       try {
-        w.localStorage.setItem(anahtar, deger);
+        window.localStorage.setItem(key, value);
       } catch (e) {
         // Storage full or refused: this page load goes on with what it has in memory.
       }
-      coz();
+      resolve();
     });
   }
 
   // --- Saved companies ---------------------------------------------------------------------
 
-  var sirketler = [];
-  var etkin = "";
-  var bekleyen = null;
+  let companies = [];
+  let activeHost = "";
+  let confirming = null; // the record the Confirmation card shows
 
   // A saved record's origin must be the one its host gives (https, or http for a host of the
   // extra list), exactly: the page asks that origin about the company at start and would
   // trust and store its answer, so a record naming another origin counts as corrupt.
-  function kendiKokuMu(s) {
-    var a = typeof s.kok === "string" ? adresCoz(s.kok, EK) : null;
+  function hasOwnOrigin(s) {
+    const a = typeof s.kok === "string" ? adresCoz(s.kok, extraHosts) : null;
     return a !== null && a.host === s.host && a.kok === s.kok;
   }
 
-  function kayitliOku() {
-    return Promise.all([depoOku(SIRKETLER), depoOku(ETKIN)]).then(function (r) {
-      var liste;
+  function readSaved() {
+    return Promise.all([readStored(COMPANIES_KEY), readStored(ACTIVE_KEY)]).then((r) => {
+      let list;
       try {
-        liste = JSON.parse(r[0]);
+        list = JSON.parse(r[0]);
       } catch (e) {
-        liste = [];
+        list = [];
       }
-      if (!Array.isArray(liste)) liste = [];
-      sirketler = liste.filter(function (s) {
-        return (
+      if (!Array.isArray(list)) list = [];
+      companies = list.filter(
+        (s) =>
           s &&
           typeof s === "object" &&
-          izinliMi(s.host, EK) &&
-          kendiKokuMu(s) &&
+          izinliMi(s.host, extraHosts) &&
+          hasOwnOrigin(s) &&
           typeof s.uygulama === "string"
-        );
-      });
-      etkin = r[1];
+      );
+      activeHost = r[1];
     });
   }
 
-  function kaydet() {
-    var metinHali;
+  function save() {
+    let stored;
     try {
-      metinHali = JSON.stringify(sirketler);
+      stored = JSON.stringify(companies);
     } catch (e) {
-      metinHali = "[]";
+      stored = "[]";
     }
-    return Promise.all([depoYaz(SIRKETLER, metinHali), depoYaz(ETKIN, etkin)]);
+    return Promise.all([writeStored(COMPANIES_KEY, stored), writeStored(ACTIVE_KEY, activeHost)]);
   }
 
-  function koy(s) {
-    sirketler = sirketler.filter(function (x) {
-      return x.host !== s.host;
-    });
-    sirketler.push(s);
+  function put(s) {
+    companies = companies.filter((x) => x.host !== s.host);
+    companies.push(s);
   }
 
-  function bul(host) {
-    for (var i = 0; i < sirketler.length; i++) {
-      if (sirketler[i].host === host) return sirketler[i];
-    }
-    return null;
+  function find(host) {
+    return companies.find((s) => s.host === host) || null;
   }
 
   // Newest opening first; equal times keep the stored order.
-  function ekranSirasi() {
-    return sirketler
-      .map(function (s, i) {
-        return { s: s, i: i, son: Number(s.son) || 0 };
-      })
-      .sort(function (a, b) {
-        return b.son - a.son || a.i - b.i;
-      })
-      .map(function (x) {
-        return x.s;
-      });
+  function screenOrder() {
+    return companies
+      .map((s, i) => ({ s: s, i: i, son: Number(s.son) || 0 }))
+      .sort((a, b) => b.son - a.son || a.i - b.i)
+      .map((x) => x.s);
   }
 
   // --- Screens -----------------------------------------------------------------------------
 
-  // Shows exactly one card and moves the focus into it (to `odak`, or the card itself).
-  function goster(id, odak) {
-    for (var i = 0; i < KARTLAR.length; i++) $(KARTLAR[i]).hidden = KARTLAR[i] !== id;
-    var hedef = odak || $(id);
+  // Shows exactly one card and moves the focus into it (to `focusOn`, or the card itself).
+  function show(id, focusOn) {
+    for (const card of CARDS) $(card).hidden = card !== id;
+    const target = focusOn || $(id);
     try {
-      hedef.focus();
+      target.focus();
     } catch (e) {
       // Focus is a convenience; the card is shown either way.
     }
   }
 
   // A warning shows while it has text; a shown warning takes the focus.
-  function uyari(id, yazi) {
-    var p = $(id);
-    p.textContent = yazi ? String(yazi) : "";
-    p.hidden = !yazi;
-    if (yazi && !p.closest("[hidden]")) p.focus();
+  function warn(id, message) {
+    const p = $(id);
+    p.textContent = message ? String(message) : "";
+    p.hidden = !message;
+    if (message && !p.closest("[hidden]")) p.focus();
   }
 
-  function git(adres) {
-    w.location.replace(adres);
+  function leaveFor(address) {
+    window.location.replace(address);
   }
 
-  function secimEkrani(odak) {
-    uyari("lv-uyari", "");
-    uyari("lv-ep-uyari", "");
-    listeCiz();
-    goster("lv-eposta", odak);
+  function firstScreen(focusOn) {
+    warn("lv-uyari", "");
+    warn("lv-ep-uyari", "");
+    drawList();
+    show("lv-eposta", focusOn);
   }
 
-  function adresEkrani() {
-    uyari("lv-uyari", "");
-    goster("lv-sec", $("lv-adres"));
+  function addressScreen() {
+    warn("lv-uyari", "");
+    show("lv-sec", $("lv-adres"));
   }
 
-  function listeCiz() {
-    var ul = $("lv-liste");
+  function drawList() {
+    const ul = $("lv-liste");
     ul.textContent = "";
-    var sira = ekranSirasi();
-    sira.forEach(function (s) {
-      var li = d.createElement("li");
-      var sec = d.createElement("button");
-      sec.type = "button";
-      sec.className = "lv-sec-dugme";
-      var ad = d.createElement("span");
-      ad.className = "lv-sec-ad";
-      ad.textContent = metin(s.ad);
-      var host = d.createElement("span");
+    const order = screenOrder();
+    for (const s of order) {
+      const li = doc.createElement("li");
+      const pick = doc.createElement("button");
+      pick.type = "button";
+      pick.className = "lv-sec-dugme";
+      const name = doc.createElement("span");
+      name.className = "lv-sec-ad";
+      name.textContent = toText(s.ad);
+      const host = doc.createElement("span");
       host.className = "lv-sec-host";
-      host.textContent = metin(s.host);
-      sec.appendChild(ad);
-      sec.appendChild(host);
-      sec.addEventListener("click", function () {
-        ac(s);
-      });
-      var kaldir = d.createElement("button");
-      kaldir.type = "button";
-      kaldir.className = "lv-kaldir";
-      kaldir.textContent = m("kaldir");
-      kaldir.setAttribute("aria-label", m("kaldir") + ": " + metin(s.ad));
-      kaldir.addEventListener("click", function () {
-        kaldirHost(s.host);
-      });
-      li.appendChild(sec);
-      li.appendChild(kaldir);
+      host.textContent = toText(s.host);
+      pick.appendChild(name);
+      pick.appendChild(host);
+      pick.addEventListener("click", () => openCompany(s));
+      const remove = doc.createElement("button");
+      remove.type = "button";
+      remove.className = "lv-kaldir";
+      remove.textContent = text("kaldir");
+      remove.setAttribute("aria-label", text("kaldir") + ": " + toText(s.ad));
+      remove.addEventListener("click", () => removeHost(s.host));
+      li.appendChild(pick);
+      li.appendChild(remove);
       ul.appendChild(li);
-    });
-    $("lv-kayitli").hidden = sira.length === 0;
+    }
+    $("lv-kayitli").hidden = order.length === 0;
   }
 
-  function kaldirHost(host) {
-    var yer = ekranSirasi().map(function (s) {
-      return s.host;
-    }).indexOf(host);
-    sirketler = sirketler.filter(function (s) {
-      return s.host !== host;
-    });
-    if (etkin === host) etkin = "";
-    kaydet();
-    listeCiz();
+  function removeHost(host) {
+    const place = screenOrder().map((s) => s.host).indexOf(host);
+    companies = companies.filter((s) => s.host !== host);
+    if (activeHost === host) activeHost = "";
+    save();
+    drawList();
     // The keyboard stays in the list: on the next entry's remove button, else the field.
-    var kalan = $("lv-liste").querySelectorAll(".lv-kaldir");
-    var sonraki = kalan[Math.min(yer, kalan.length - 1)];
-    (sonraki || $("lv-ep")).focus();
+    const left = $("lv-liste").querySelectorAll(".lv-kaldir");
+    const next = left[Math.min(place, left.length - 1)];
+    (next || $("lv-ep")).focus();
   }
 
   // --- Product information and opening -------------------------------------------------------
 
-  function hata(tur) {
-    return { tur: tur, mesaj: m(tur === "degil" ? "degil" : "ulasilamadi") };
+  // A failed information request, with the text to show: "not-installed" (an answer, but
+  // not from a product installation) or "unreachable" (no answer at all).
+  function failure(kind) {
+    return { kind: kind, message: text(kind === "not-installed" ? "degil" : "ulasilamadi") };
   }
 
-  function bilgiAl(adres, ms) {
-    var kesici = typeof w.AbortController === "function" ? new w.AbortController() : null;
-    var zaman = kesici
-      ? w.setTimeout(function () {
-          kesici.abort();
-        }, ms || 10000)
-      : null;
-    function dur() {
-      if (zaman !== null) w.clearTimeout(zaman);
+  function fetchInfo(address, ms) {
+    const controller =
+      typeof window.AbortController === "function" ? new window.AbortController() : null;
+    const timer = controller ? window.setTimeout(() => controller.abort(), ms || 10000) : null;
+    function stopTimer() {
+      if (timer !== null) window.clearTimeout(timer);
     }
-    var ops = { method: "GET", credentials: "omit", cache: "no-store" };
-    if (kesici) ops.signal = kesici.signal;
+    const options = { method: "GET", credentials: "omit", cache: "no-store" };
+    if (controller) options.signal = controller.signal;
     return Promise.resolve()
-      .then(function () {
-        return w.fetch(metin(adres.kok) + BILGI_YOLU, ops);
-      })
+      .then(() => window.fetch(toText(address.kok) + INFO_PATH, options))
       .then(
-        function (r) {
-          return r
+        (r) =>
+          r
             .json()
-            .then(null, function () {
-              return null; // not JSON, or the body was cut off by the time-out
-            })
-            .then(function (j) {
-              dur();
-              var b = r.status >= 200 && r.status < 300 ? bilgiDogrula(j, adres, EK) : null;
-              if (!b) throw hata("degil");
+            .then(null, () => null) // not JSON, or the body was cut off by the time-out
+            .then((j) => {
+              stopTimer();
+              const ok = r.status >= 200 && r.status < 300;
+              const b = ok ? bilgiDogrula(j, address, extraHosts) : null;
+              if (!b) throw failure("not-installed");
               return b;
-            });
-        },
-        function () {
-          dur();
-          throw hata("ag");
+            }),
+        () => {
+          stopTimer();
+          throw failure("unreachable");
         }
       );
   }
 
-  var yenidenDene = null;
+  let retry = null;
 
   // While the error card shows, the company is tried again without the user: at once when
-  // the system reports the network back, and after growing pauses (in minutes, the shell's
-  // own list) while nobody sees the window. Shown, the card waits for the user.
-  var BEKLEMELER = __LV_YENIDEN_DENEME__;
-  var kendiliginden = { kacinci: 0, zaman: null };
+  // the system reports the network back, and after growing pauses while nobody sees the
+  // window. Shown, the card waits for the user.
+  const autoRetry = { count: 0, timer: null };
 
-  function hataGorunuyor() {
-    return !$("lv-hata").hidden && yenidenDene !== null;
+  function errorCardShown() {
+    return !$("lv-hata").hidden && retry !== null;
   }
 
-  function kendiligindenKur() {
-    if (kendiliginden.zaman !== null) w.clearTimeout(kendiliginden.zaman);
-    kendiliginden.zaman = null;
-    if (!hataGorunuyor() || !d.hidden) return;
-    var dakika = BEKLEMELER[Math.min(kendiliginden.kacinci, BEKLEMELER.length - 1)];
-    kendiliginden.zaman = w.setTimeout(function () {
-      kendiliginden.zaman = null;
-      kendiliginden.kacinci++;
-      if (hataGorunuyor()) yenidenDene();
-    }, dakika * 60000);
+  function scheduleAutoRetry() {
+    if (autoRetry.timer !== null) window.clearTimeout(autoRetry.timer);
+    autoRetry.timer = null;
+    if (!errorCardShown() || !doc.hidden) return;
+    const minutes = RETRY_PAUSES[Math.min(autoRetry.count, RETRY_PAUSES.length - 1)];
+    autoRetry.timer = window.setTimeout(() => {
+      autoRetry.timer = null;
+      autoRetry.count++;
+      if (errorCardShown()) retry();
+    }, minutes * 60000);
   }
 
-  function agGeldi() {
-    if (hataGorunuyor()) yenidenDene();
+  function networkBack() {
+    if (errorCardShown()) retry();
   }
 
-  function ac(s, sonra) {
-    $("lv-aciliyor-ad").textContent = metin(s.ad);
-    goster("lv-aciliyor");
-    bilgiAl({ host: s.host, kok: s.kok }, 8000)
-      .then(function (b) {
+  // Opens a saved company: its application page, or the address `target` makes of the fresh
+  // record. The record is asked for again first, and stored once it answers.
+  function openCompany(s, target) {
+    $("lv-aciliyor-ad").textContent = toText(s.ad);
+    show("lv-aciliyor");
+    fetchInfo({ host: s.host, kok: s.kok }, 8000)
+      .then((b) => {
         b.son = Date.now();
-        koy(b);
-        etkin = b.host;
-        return kaydet().then(function () {
-          git(sonra ? sonra(b) : b.uygulama);
-        });
+        put(b);
+        activeHost = b.host;
+        return save().then(() => leaveFor(target ? target(b) : b.uygulama));
       })
-      .then(null, function (h) {
-        $("lv-hata-metin").textContent = h && h.tur === "degil" ? h.mesaj : m("hataMetin");
-        yenidenDene = function () {
-          ac(s, sonra);
-        };
-        goster("lv-hata");
-        kendiligindenKur();
+      .then(null, (f) => {
+        const installed = !(f && f.kind === "not-installed");
+        $("lv-hata-metin").textContent = installed ? text("hataMetin") : f.message;
+        retry = () => openCompany(s, target);
+        show("lv-hata");
+        scheduleAutoRetry();
       });
   }
 
-  function adresDene(e) {
+  function tryAddress(e) {
     e.preventDefault();
-    uyari("lv-uyari", "");
-    var girdi = $("lv-adres").value;
-    if (!girdi.trim()) return uyari("lv-uyari", m("bos"));
-    var adres = adresCoz(girdi, EK);
-    if (!adres) return uyari("lv-uyari", m("gecersiz"));
-    if (!izinliMi(adres.host, EK)) return uyari("lv-uyari", m("izinsiz"));
-    var dugme = $("lv-devam");
-    dugme.disabled = true;
-    bilgiAl(adres, 10000)
+    warn("lv-uyari", "");
+    const typed = $("lv-adres").value;
+    if (!typed.trim()) return warn("lv-uyari", text("bos"));
+    const address = adresCoz(typed, extraHosts);
+    if (!address) return warn("lv-uyari", text("gecersiz"));
+    if (!izinliMi(address.host, extraHosts)) return warn("lv-uyari", text("izinsiz"));
+    const button = $("lv-devam");
+    button.disabled = true;
+    fetchInfo(address, 10000)
       .then(
-        function (b) {
-          bekleyen = b;
+        (b) => {
+          confirming = b;
           $("lv-onay-ad").textContent = b.ad;
           $("lv-onay-host").textContent = b.host;
-          var logo = $("lv-onay-logo");
+          const logo = $("lv-onay-logo");
           if (b.logo) {
             logo.src = b.logo;
             logo.hidden = false;
@@ -673,41 +364,38 @@
             logo.removeAttribute("src");
             logo.hidden = true;
           }
-          goster("lv-onay", $("lv-onay-ac"));
+          show("lv-onay", $("lv-onay-ac"));
         },
-        function (h) {
-          uyari("lv-uyari", h && h.mesaj ? h.mesaj : m("ulasilamadi"));
-        }
+        (f) => warn("lv-uyari", f && f.message ? f.message : text("ulasilamadi"))
       )
-      .then(function () {
-        dugme.disabled = false;
+      .then(() => {
+        button.disabled = false;
       });
   }
 
   // --- Return links ----------------------------------------------------------------------------
 
-  function giriseDon(l) {
-    depoYaz(SON_KOD, l.kod);
-    var s = bul(l.h) || bul(etkin);
-    if (!s || (l.h && l.h !== s.host)) {
-      secimEkrani();
-      uyari("lv-ep-uyari", m("baskaSirket"));
+  function followReturnLink(link) {
+    writeStored(LAST_CODE_KEY, link.kod);
+    const s = find(link.h) || find(activeHost);
+    if (!s || (link.h && link.h !== s.host)) {
+      firstScreen();
+      warn("lv-ep-uyari", text("baskaSirket"));
       return;
     }
-    ac(s, function (b) {
-      return (
-        b.giris + (b.giris.indexOf("?") < 0 ? "?" : "&") + "mobil_kod=" + encodeURIComponent(l.kod)
-      );
-    });
+    openCompany(s, (b) =>
+      b.giris + (b.giris.indexOf("?") < 0 ? "?" : "&") + "mobil_kod=" + encodeURIComponent(link.kod)
+    );
   }
 
   // --- E-mail code sign-in -----------------------------------------------------------------------
 
-  var ep = { eposta: "", b: "" };
-  var sayac = null;
+  // The address the code went to, and the central service's handle of that request.
+  let emailSignIn = { email: "", b: "" };
+  let countdown = null;
 
-  function sifrelemeVar() {
-    var c = w.crypto;
+  function hasCrypto() {
+    const c = window.crypto;
     return !!(
       c &&
       typeof c.getRandomValues === "function" &&
@@ -716,50 +404,42 @@
     );
   }
 
-  function hex(bayt) {
-    var s = "";
-    for (var i = 0; i < bayt.length; i++) s += (bayt[i] < 16 ? "0" : "") + bayt[i].toString(16);
+  function hex(bytes) {
+    let s = "";
+    for (const b of bytes) s += (b < 16 ? "0" : "") + b.toString(16);
     return s;
   }
 
   // One central request: whether the status was 2xx, the body as an object, and whether no
   // answer came at all. It settles in every case.
-  function merkezIstek(yol, alanlar) {
-    var govde = new w.URLSearchParams();
-    Object.keys(alanlar).forEach(function (k) {
-      govde.append(k, alanlar[k]);
-    });
+  function centralRequest(path, fields) {
+    const body = new window.URLSearchParams();
+    for (const name of Object.keys(fields)) body.append(name, fields[name]);
     return Promise.resolve()
-      .then(function () {
-        return w.fetch(MERKEZ + "/wp-json/lvk/v1/" + yol, {
+      .then(() =>
+        window.fetch(central + "/wp-json/lvk/v1/" + path, {
           method: "POST",
-          body: govde,
+          body: body,
           credentials: "omit",
           cache: "no-store",
-        });
-      })
+        })
+      )
       .then(
-        function (r) {
-          return r
+        (r) =>
+          r
             .text()
-            .then(function (t) {
-              var j = JSON.parse(t);
+            .then((t) => {
+              const j = JSON.parse(t);
               return j && typeof j === "object" ? j : {};
             })
-            .then(null, function () {
-              return {};
-            })
-            .then(function (j) {
-              return { ok: r.status >= 200 && r.status < 300, j: j, yok: false };
-            });
-        },
-        function () {
-          return { ok: false, j: {}, yok: true };
-        }
+            .then(null, () => ({}))
+            .then((j) => ({ ok: r.status >= 200 && r.status < 300, j: j, unanswered: false })),
+        () => ({ ok: false, j: {}, unanswered: true })
       );
   }
 
-  var HATA_KODLARI = {
+  // The central service's error codes, by the text key each one shows.
+  const ERROR_TEXTS = {
     lvk_gm_hiz: "hiz",
     lvk_gm_kod: "kodHatali",
     lvk_gm_sure: "kodSure",
@@ -767,235 +447,226 @@
     lvk_gm_bicim: "kodBos",
   };
 
-  function merkezHata(c) {
-    if (c.yok) return m("merkezYok");
-    var j = c.j;
-    if (dil === "tr" && typeof j.message === "string" && j.message) return j.message;
-    var bilinen = typeof j.code === "string" && Object.prototype.hasOwnProperty.call(HATA_KODLARI, j.code);
-    return m(bilinen ? HATA_KODLARI[j.code] : "merkezYok");
+  function centralError(c) {
+    if (c.unanswered) return text("merkezYok");
+    const j = c.j;
+    if (language === "tr" && typeof j.message === "string" && j.message) return j.message;
+    const known = typeof j.code === "string" && hasOwn(ERROR_TEXTS, j.code);
+    return text(known ? ERROR_TEXTS[j.code] : "merkezYok");
   }
 
-  function sayacDur() {
-    if (sayac !== null) w.clearInterval(sayac);
-    sayac = null;
+  function stopCountdown() {
+    if (countdown !== null) window.clearInterval(countdown);
+    countdown = null;
   }
 
-  function yenidenSay() {
-    sayacDur();
-    var n = 60;
-    var dugme = $("lv-kod-yeniden");
-    dugme.disabled = true;
-    dugme.textContent = m("yeniden2") + " (" + n + ")";
-    sayac = w.setInterval(function () {
+  function startCountdown() {
+    stopCountdown();
+    let n = 60;
+    const button = $("lv-kod-yeniden");
+    button.disabled = true;
+    button.textContent = text("yeniden2") + " (" + n + ")";
+    countdown = window.setInterval(() => {
       n--;
       if (n <= 0) {
-        sayacDur();
-        dugme.disabled = false;
-        dugme.textContent = m("yeniden2");
+        stopCountdown();
+        button.disabled = false;
+        button.textContent = text("yeniden2");
       } else {
-        dugme.textContent = m("yeniden2") + " (" + n + ")";
+        button.textContent = text("yeniden2") + " (" + n + ")";
       }
     }, 1000);
   }
 
-  // Sends a code to `eposta`; on success the code card shows afresh. Fails with a text.
-  function kodGonder(eposta) {
-    return merkezIstek("giris-eposta", { eposta: eposta }).then(function (c) {
-      var b = c.j.b === undefined || c.j.b === null ? "" : String(c.j.b);
-      if (!c.ok || c.j.ok !== true || !HEX32.test(b)) throw merkezHata(c);
-      ep = { eposta: eposta, b: b };
-      $("lv-kod-adres").textContent = eposta;
+  // Sends a code to `email`; on success the code card shows afresh. Fails with a text.
+  function sendCode(email) {
+    return centralRequest("giris-eposta", { eposta: email }).then((c) => {
+      const b = toText(c.j.b);
+      if (!c.ok || c.j.ok !== true || !HEX32.test(b)) throw centralError(c);
+      emailSignIn = { email: email, b: b };
+      $("lv-kod-adres").textContent = email;
       $("lv-kod-girdi").value = "";
-      uyari("lv-kod-uyari", "");
-      goster("lv-kod", $("lv-kod-girdi"));
-      yenidenSay();
+      warn("lv-kod-uyari", "");
+      show("lv-kod", $("lv-kod-girdi"));
+      startCountdown();
     });
   }
 
-  function epostaGonder(e) {
+  function submitEmail(e) {
     e.preventDefault();
-    uyari("lv-ep-uyari", "");
-    var eposta = $("lv-ep").value.trim().toLowerCase();
-    if (!epostaGecerli(eposta)) return uyari("lv-ep-uyari", m("epGecersiz"));
-    if (!sifrelemeVar()) return uyari("lv-ep-uyari", m("sifreleme"));
-    var dugme = $("lv-ep-gonder");
-    dugme.disabled = true;
-    kodGonder(eposta)
-      .then(null, function (yazi) {
-        uyari("lv-ep-uyari", typeof yazi === "string" ? yazi : m("merkezYok"));
-      })
-      .then(function () {
-        dugme.disabled = false;
+    warn("lv-ep-uyari", "");
+    const email = $("lv-ep").value.trim().toLowerCase();
+    if (!epostaGecerli(email)) return warn("lv-ep-uyari", text("epGecersiz"));
+    if (!hasCrypto()) return warn("lv-ep-uyari", text("sifreleme"));
+    const button = $("lv-ep-gonder");
+    button.disabled = true;
+    sendCode(email)
+      .then(null, (message) =>
+        warn("lv-ep-uyari", typeof message === "string" ? message : text("merkezYok"))
+      )
+      .then(() => {
+        button.disabled = false;
       });
   }
 
-  function kodYenidenGonder() {
-    uyari("lv-kod-uyari", "");
-    kodGonder(ep.eposta).then(null, function (yazi) {
-      uyari("lv-kod-uyari", typeof yazi === "string" ? yazi : m("merkezYok"));
-    });
+  function resendCode() {
+    warn("lv-kod-uyari", "");
+    sendCode(emailSignIn.email).then(null, (message) =>
+      warn("lv-kod-uyari", typeof message === "string" ? message : text("merkezYok"))
+    );
   }
 
-  function ozetAl(v) {
-    return w.crypto.subtle.digest("SHA-256", new w.TextEncoder().encode(v)).then(function (o) {
-      return hex(new Uint8Array(o));
-    });
+  function sha256Hex(s) {
+    return window.crypto.subtle
+      .digest("SHA-256", new window.TextEncoder().encode(s))
+      .then((digest) => hex(new Uint8Array(digest)));
   }
 
-  function kodDene(e) {
+  function submitCode(e) {
     e.preventDefault();
-    uyari("lv-kod-uyari", "");
-    var kod = kodTemizle($("lv-kod-girdi").value);
-    if (!kod) return uyari("lv-kod-uyari", m("kodBos"));
-    var dugme = $("lv-kod-gir");
-    dugme.disabled = true;
-    dugme.textContent = m("giriliyor");
-    var v = "";
+    warn("lv-kod-uyari", "");
+    const kod = kodTemizle($("lv-kod-girdi").value);
+    if (!kod) return warn("lv-kod-uyari", text("kodBos"));
+    const button = $("lv-kod-gir");
+    button.disabled = true;
+    button.textContent = text("giriliyor");
+    // The verifier: only its hash goes to the central service; the company gets it itself.
+    let verifier = "";
     Promise.resolve()
-      .then(function () {
-        var bayt = new Uint8Array(32);
-        w.crypto.getRandomValues(bayt);
-        v = hex(bayt);
-        return ozetAl(v);
+      .then(() => {
+        const bytes = new Uint8Array(32);
+        window.crypto.getRandomValues(bytes);
+        verifier = hex(bytes);
+        return sha256Hex(verifier);
       })
-      .then(function (ozet) {
-        return merkezIstek("giris-eposta-dogrula", { b: ep.b, kod: kod, ozet: ozet });
-      })
-      .then(function (c) {
-        if (!c.ok) throw merkezHata(c);
-        var y = merkezYanitDogrula(c.j, EK);
-        if (!y) throw m("izinsiz");
-        sayacDur();
-        return bilgiAl({ host: y.host, kok: y.kok }, 10000).then(
-          function (b) {
+      .then((ozet) =>
+        centralRequest("giris-eposta-dogrula", { b: emailSignIn.b, kod: kod, ozet: ozet })
+      )
+      .then((c) => {
+        if (!c.ok) throw centralError(c);
+        const y = merkezYanitDogrula(c.j, extraHosts);
+        if (!y) throw text("izinsiz");
+        stopCountdown();
+        return fetchInfo({ host: y.host, kok: y.kok }, 10000).then(
+          (b) => {
             b.son = Date.now();
-            koy(b);
-            etkin = b.host;
-            return kaydet().then(function () {
-              git(girisAdresi(b.giris, y.kod, v));
-            });
+            put(b);
+            activeHost = b.host;
+            return save().then(() => leaveFor(girisAdresi(b.giris, y.kod, verifier)));
           },
-          function (h) {
-            throw h && h.mesaj ? h.mesaj : m("ulasilamadi");
+          (f) => {
+            throw f && f.message ? f.message : text("ulasilamadi");
           }
         );
       })
-      .then(null, function (yazi) {
-        uyari("lv-kod-uyari", typeof yazi === "string" ? yazi : m("merkezYok"));
-        dugme.disabled = false;
-        dugme.textContent = m("kodGir");
+      .then(null, (message) => {
+        warn("lv-kod-uyari", typeof message === "string" ? message : text("merkezYok"));
+        button.disabled = false;
+        button.textContent = text("kodGir");
       });
   }
 
   // --- Texts and wiring ------------------------------------------------------------------------------
 
-  function diliUygula() {
-    if (dil !== "en") return;
-    d.documentElement.lang = "en";
-    var ogeler = d.querySelectorAll("[data-m]");
-    for (var i = 0; i < ogeler.length; i++) {
-      var k = ogeler[i].getAttribute("data-m");
-      if (Object.prototype.hasOwnProperty.call(EN, k)) ogeler[i].textContent = EN[k];
+  // The markup holds the Turkish texts; in English each element named by data-m gets its text.
+  function applyLanguage() {
+    if (language !== "en") return;
+    doc.documentElement.lang = "en";
+    for (const element of doc.querySelectorAll("[data-m]")) {
+      const key = element.getAttribute("data-m");
+      if (hasOwn(metinler.en, key)) element.textContent = metinler.en[key];
     }
   }
 
-  function tara() {
-    eklentiCagir("CapacitorBarcodeScanner", "scanBarcode", { hint: 0 }).then(
-      function (r) {
+  function scan() {
+    callPlugin("CapacitorBarcodeScanner", "scanBarcode", { hint: 0 }).then(
+      (r) => {
         if (!r || !r.ScanResult) return;
         $("lv-adres").value = String(r.ScanResult);
-        adresEkrani();
-        adresDene({ preventDefault: function () {} });
+        addressScreen();
+        tryAddress({ preventDefault() {} });
       },
-      function () {}
+      () => {}
     );
   }
 
-  function bagla() {
-    function tikla(id, fn) {
+  function wire() {
+    function onClick(id, fn) {
       $(id).addEventListener("click", fn);
     }
-    $("lv-form").addEventListener("submit", adresDene);
-    $("lv-ep-form").addEventListener("submit", epostaGonder);
-    $("lv-kod-form").addEventListener("submit", kodDene);
-    tikla("lv-yeniden", function () {
-      if (yenidenDene) yenidenDene();
+    $("lv-form").addEventListener("submit", tryAddress);
+    $("lv-ep-form").addEventListener("submit", submitEmail);
+    $("lv-kod-form").addEventListener("submit", submitCode);
+    onClick("lv-yeniden", () => {
+      if (retry) retry();
     });
-    w.addEventListener("online", agGeldi);
-    d.addEventListener("visibilitychange", kendiligindenKur);
-    tikla("lv-hata-degistir", function () {
-      secimEkrani();
+    window.addEventListener("online", networkBack);
+    doc.addEventListener("visibilitychange", scheduleAutoRetry);
+    onClick("lv-hata-degistir", () => firstScreen());
+    onClick("lv-adrese-gec", addressScreen);
+    onClick("lv-epostaya-don", () => firstScreen());
+    onClick("lv-onay-ac", () => {
+      if (!confirming) return;
+      const s = confirming;
+      confirming = null;
+      put(s);
+      openCompany(s);
     });
-    tikla("lv-adrese-gec", adresEkrani);
-    tikla("lv-epostaya-don", function () {
-      secimEkrani();
+    onClick("lv-onay-vazgec", () => {
+      confirming = null;
+      firstScreen();
     });
-    tikla("lv-onay-ac", function () {
-      if (!bekleyen) return;
-      var s = bekleyen;
-      bekleyen = null;
-      koy(s);
-      ac(s);
+    onClick("lv-kod-yeniden", resendCode);
+    onClick("lv-kod-geri", () => {
+      stopCountdown();
+      firstScreen($("lv-ep"));
     });
-    tikla("lv-onay-vazgec", function () {
-      bekleyen = null;
-      secimEkrani();
+    onClick("lv-kod-adrese", () => {
+      stopCountdown();
+      addressScreen();
     });
-    tikla("lv-kod-yeniden", kodYenidenGonder);
-    tikla("lv-kod-geri", function () {
-      sayacDur();
-      secimEkrani($("lv-ep"));
-    });
-    tikla("lv-kod-adrese", function () {
-      sayacDur();
-      adresEkrani();
-    });
-    if (eklentiVar("CapacitorBarcodeScanner")) {
+    if (hasPlugin("CapacitorBarcodeScanner")) {
       $("lv-qr").hidden = false;
       $("lv-qr2").hidden = false;
-      tikla("lv-qr", tara);
-      tikla("lv-qr2", tara);
+      onClick("lv-qr", scan);
+      onClick("lv-qr2", scan);
     }
   }
 
-  function basla() {
-    var okundu = kayitliOku();
-    var C = capacitor();
+  function start() {
+    const savedRead = readSaved();
+    const C = capacitor();
     try {
-      if (C && eklentiVar("App") && typeof C.nativeCallback === "function") {
-        C.nativeCallback("App", "addListener", { eventName: "appUrlOpen" }, function (veri) {
-          var l = donusCoz(veri && veri.url);
+      if (C && hasPlugin("App") && typeof C.nativeCallback === "function") {
+        C.nativeCallback("App", "addListener", { eventName: "appUrlOpen" }, (data) => {
+          const link = donusCoz(data && data.url);
           // Handled once the saved companies are known.
-          if (l) okundu.then(function () {
-            giriseDon(l);
-          });
+          if (link) savedRead.then(() => followReturnLink(link));
         });
       }
     } catch (e) {
       // Without the listener, links reach the page only at launch.
     }
-    var degistir = new w.URLSearchParams(w.location.search).get("degistir") === "1";
-    okundu
-      .then(function () {
-        if (degistir) return secimEkrani();
-        var acilis = eklentiCagir("App", "getLaunchUrl").then(null, function () {
-          return undefined;
-        });
-        return Promise.all([acilis, depoOku(SON_KOD)]).then(function (r) {
-          var l = r[0] ? donusCoz(r[0].url) : null;
-          if (l && l.kod !== r[1]) return giriseDon(l);
-          var s = etkin ? bul(etkin) : null;
-          if (!s) return secimEkrani();
-          ac(s);
+    const changeMode = new window.URLSearchParams(window.location.search).get("degistir") === "1";
+    savedRead
+      .then(() => {
+        if (changeMode) return firstScreen();
+        const launch = callPlugin("App", "getLaunchUrl").then(null, () => undefined);
+        return Promise.all([launch, readStored(LAST_CODE_KEY)]).then((r) => {
+          const link = r[0] ? donusCoz(r[0].url) : null;
+          if (link && link.kod !== r[1]) return followReturnLink(link);
+          const s = activeHost ? find(activeHost) : null;
+          if (!s) return firstScreen();
+          openCompany(s);
         });
       })
-      .then(null, function () {
+      .then(null, () => {
         // Whatever failed, the page never stays without a card.
-        secimEkrani();
+        firstScreen();
       });
   }
 
-  diliUygula();
-  bagla();
-  basla();
-})(typeof window !== "undefined" ? window : undefined);
+  applyLanguage();
+  wire();
+  start();
+})();

@@ -7,8 +7,8 @@
 namespace lv {
 
 std::string local_content_policy() {
-    // Scripts come only from the embedded files (or match the start script's hash): no
-    // inline or remote script gets the local origin's right to call the command channel.
+    // Scripts come only from the embedded files, each also named by its hash: no inline or
+    // remote script gets the local origin's right to call the command channel.
     const std::string channel(settings::channel_scheme);
     // The channel is reached as "<scheme>:"; the http origin is the form other engines use
     // (engine_facts.hpp says when it goes).
@@ -19,7 +19,7 @@ std::string local_content_policy() {
            "; "
            "style-src 'self'; "
            "script-src 'self' " +
-           std::string(start_script_hash_source()) +
+           std::string(script_hash_sources()) +
            "; "
            "object-src 'none'; "
            "base-uri 'none'; "

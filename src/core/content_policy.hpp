@@ -6,8 +6,8 @@
 namespace lv {
 
 // default-src 'self'; img-src 'self' https: data:; connect-src 'self' https: <channel>:
-// http://<channel>.localhost; style-src 'self'; script-src 'self' <start script hash>;
-// object-src 'none'; base-uri 'none'; form-action 'self'
+// http://<channel>.localhost; style-src 'self'; script-src 'self' <hash of each start page
+// script>; object-src 'none'; base-uri 'none'; form-action 'self'
 std::string local_content_policy();
 
 } // namespace lv

@@ -24,7 +24,8 @@ std::string_view channel_text();
 std::string_view channel_page_text();
 // Just after the bridge: drops the channel on pages without the bridge (kanal_son.js).
 std::string_view channel_seal_text();
-// "'sha256-<base64>'" of the start page script, computed at build time.
-std::string_view start_script_hash_source();
+// "'sha256-<base64>'" of each start page script, in the order they are served, separated
+// by one space; computed at build time.
+std::string_view script_hash_sources();
 
 } // namespace lv

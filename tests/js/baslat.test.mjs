@@ -1,4 +1,5 @@
-// The start page's rules, loaded as the build fills them in, without a page.
+// The start page's rules, loaded as the build fills them in, without a page; and the page's
+// start, its scripts run in the order its markup loads them.
 import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -8,13 +9,13 @@ import path from "node:path";
 import vm from "node:vm";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const scriptPath =
-  process.env.LUMIVETA_BASLAT || path.join(here, "..", "..", "build", "generated", "www", "baslat.js");
+// The start page folder as served (LUMIVETA_WWW names another build's).
+const www = process.env.LUMIVETA_WWW || path.join(here, "..", "..", "build", "generated", "www");
 
-// The script as a CommonJS module with no window: it must only define and export.
+// The rules as a CommonJS module with no window: the file must only define and export.
 function load() {
   const module = { exports: {} };
-  vm.runInNewContext(readFileSync(scriptPath, "utf8"), { module, URL, encodeURIComponent });
+  vm.runInNewContext(readFileSync(path.join(www, "kurallar.js"), "utf8"), { module, URL, encodeURIComponent });
   return module.exports;
 }
 const R = load();
@@ -301,7 +302,8 @@ class FakeElement {
   }
 }
 
-const SERVED = readFileSync(scriptPath, "utf8");
+const SCRIPTS = [...readFileSync(path.join(www, "index.html"), "utf8").matchAll(/<script src="([^"]+)">/g)]
+  .map((m) => readFileSync(path.join(www, m[1]), "utf8"));
 const INFO = "/wp-json/lvk/v1/uygulama-bilgi";
 
 // Starts the page with `items` stored in local storage; every origin answers the product
@@ -343,7 +345,8 @@ function startPage(items, etkin, ek = [], { reachable = () => true, timers = { s
       return Promise.resolve({ status: 200, json: () => Promise.resolve(body) });
     },
   };
-  vm.runInNewContext(SERVED, { window: win, URL, encodeURIComponent });
+  const context = vm.createContext({ window: win, URL, encodeURIComponent });
+  for (const script of SCRIPTS) vm.runInContext(script, context);
   const shown = () => ["lv-aciliyor", "lv-hata", "lv-eposta", "lv-kod", "lv-sec", "lv-onay"].filter(
     (id) => !doc.getElementById(id).hidden
   );

@@ -106,21 +106,61 @@ TEST(ContentPolicy, ReferenceHashMatchesKnownDigests) {
               "JI1qYdIGOLjlwCaTDD5gOaM85Flk/yFn9uzt1BnbBsE=");
 }
 
-TEST(ContentPolicy, HashSourceIsTheStartScriptsSha256) {
-    std::ifstream in(std::string(LV_GENERATED_DIR) + "/www/baslat.js", std::ios::binary);
-    ASSERT_TRUE(in) << "cannot read baslat.js";
-    std::stringstream script;
-    script << in.rdbuf();
-    EXPECT_EQ(start_script_hash_source(), "'sha256-" + base64(sha256(script.str())) + "'");
+std::string generated_page_file(std::string_view path) {
+    std::ifstream in(std::string(LV_GENERATED_DIR) + "/www" + std::string(path), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each served script, in the order served, by the hash of the bytes the build filled in.
+TEST(ContentPolicy, HashSourcesAreThoseOfEveryServedScript) {
+    std::vector<std::string> scripts;
+    std::string expected;
+    for (const auto& file : start_page_files()) {
+        if (file.mime_type != "text/javascript; charset=utf-8") {
+            continue;
+        }
+        const std::string script = generated_page_file(file.path);
+        ASSERT_FALSE(script.empty()) << "cannot read " << file.path;
+        EXPECT_EQ(file.bytes, script) << file.path;
+        scripts.emplace_back(file.path);
+        expected += (expected.empty() ? "'sha256-" : " 'sha256-") + base64(sha256(script)) + "'";
+    }
+    EXPECT_EQ(scripts, (std::vector<std::string>{"/kurallar.js", "/metinler.js", "/baslat.js"}));
+    EXPECT_EQ(script_hash_sources(), expected);
+}
+
+// The markup loads exactly the served scripts, in that order, and holds no script of its own.
+TEST(ContentPolicy, TheMarkupLoadsEveryServedScriptAndNoOther) {
+    const std::string markup(find_start_page_file("/index.html")->bytes);
+    std::vector<std::string> loaded;
+    const std::string open = "<script src=\"";
+    const std::string close = "\"></script>";
+    for (auto at = markup.find("<script"); at != std::string::npos;
+         at = markup.find("<script", at + 1)) {
+        ASSERT_EQ(markup.compare(at, open.size(), open), 0) << markup.substr(at, 60);
+        const auto end = markup.find(close, at + open.size());
+        ASSERT_NE(end, std::string::npos) << markup.substr(at, 60);
+        loaded.push_back("/" + markup.substr(at + open.size(), end - at - open.size()));
+    }
+    std::vector<std::string> served;
+    for (const auto& file : start_page_files()) {
+        if (file.mime_type == "text/javascript; charset=utf-8") {
+            served.emplace_back(file.path);
+        }
+    }
+    EXPECT_EQ(loaded, served);
 }
 
 TEST(ContentPolicy, LocalPolicyHasEveryDirectiveInOrder) {
-    const std::string hash(start_script_hash_source());
-    ASSERT_EQ(hash.size(), std::string("'sha256-'").size() + 44);
+    const std::string hashes(script_hash_sources());
+    ASSERT_FALSE(hashes.empty());
     EXPECT_EQ(local_content_policy(),
               "default-src 'self'; img-src 'self' https: data:; connect-src 'self' https: ipc: "
               "http://ipc.localhost; style-src 'self'; script-src 'self' " +
-                  hash + "; object-src 'none'; base-uri 'none'; form-action 'self'");
+                  hashes + "; object-src 'none'; base-uri 'none'; form-action 'self'");
+    EXPECT_EQ(local_content_policy().find("unsafe"), std::string::npos);
 }
 
 TEST(ContentPolicy, LocalPolicyIsOneHeaderLine) {

@@ -18,6 +18,8 @@ TEST(LocalScheme, ServesEachFileWithItsTypeAndThePolicy) {
         {"lvapp://localhost/index.html", "/index.html", "text/html; charset=utf-8"},
         {"lvapp://localhost/index.html?degistir=1", "/index.html", "text/html; charset=utf-8"},
         {"lvapp://localhost/index.html#x", "/index.html", "text/html; charset=utf-8"},
+        {"lvapp://localhost/kurallar.js", "/kurallar.js", "text/javascript; charset=utf-8"},
+        {"lvapp://localhost/metinler.js", "/metinler.js", "text/javascript; charset=utf-8"},
         {"lvapp://localhost/baslat.js", "/baslat.js", "text/javascript; charset=utf-8"},
         {"lvapp://localhost/baslat.css", "/baslat.css", "text/css; charset=utf-8"},
     };

@@ -1,0 +1,179 @@
+// The start page's rules: whether a typed company address, a server's answer or a return
+// link can be trusted. They touch no element, storage or network, and never throw. The page
+// loads this file first; Node loads it alone, as a module (tests/js/baslat.test.mjs).
+const kurallar = (() => {
+  "use strict";
+
+  // The allowed host patterns, filled in from the build settings when the program is built.
+  const IZINLI = __LV_IZINLI__;
+
+  const SCHEME = /^[a-z][a-z0-9+.-]*:\/\//i;
+  const HOST = /^[a-z0-9.-]+(:\d+)?$/;
+  const CODE = /^[0-9a-f]{32}$/;
+  const EMAIL = /^[^@\s]{1,64}@[a-z0-9.-]+\.[a-z]{2,}$/i;
+
+  function toText(x) {
+    return x === undefined || x === null ? "" : String(x);
+  }
+
+  // An absolute URL, or null: the parser throws on anything else.
+  function parseUrl(x) {
+    try {
+      return new URL(toText(x));
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function onExtraList(host, extra) {
+    return Array.isArray(extra) && extra.indexOf(host) >= 0;
+  }
+
+  function izinliMi(host, extra) {
+    try {
+      const h = toText(host).toLowerCase();
+      if (!h) return false;
+      // Only the extra list can admit a host with a port.
+      if (onExtraList(h, extra)) return true;
+      if (h.indexOf(":") >= 0) return false;
+      for (const pattern of IZINLI) {
+        if (pattern.indexOf("*.") === 0) {
+          const rest = pattern.slice(1);
+          if (h.length > rest.length && h.slice(-rest.length) === rest) return true;
+        } else if (h === pattern) {
+          return true;
+        }
+      }
+      return false;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function adresCoz(typed, extra) {
+    try {
+      let s = toText(typed).trim();
+      if (!s) return null;
+      if (!SCHEME.test(s)) s = "https://" + s.replace(/^\/+/, "");
+      const u = parseUrl(s);
+      if (!u) return null;
+      const host = u.host.toLowerCase();
+      if (u.protocol !== "https:" && !(u.protocol === "http:" && onExtraList(host, extra))) {
+        return null;
+      }
+      if (u.username || u.password) return null;
+      if (!HOST.test(host) || host.indexOf(".") < 0) return null;
+      return { host: host, kok: u.protocol + "//" + host };
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function bilgiDogrula(j, address, extra) {
+    try {
+      if (!j || !address || j.urun !== "lumiveta") return null;
+      if (typeof j.uygulama !== "string" || typeof j.giris !== "string") return null;
+      const app = parseUrl(j.uygulama);
+      const signIn = parseUrl(j.giris);
+      if (!app || !signIn) return null;
+      // The server cannot send the user to another address, not even to a subdomain.
+      if (app.host.toLowerCase() !== address.host) return null;
+      if (signIn.host.toLowerCase() !== address.host) return null;
+      const secure =
+        app.protocol === "https:" ||
+        (app.protocol === "http:" && onExtraList(address.host, extra));
+      if (!secure) return null;
+      let logo = "";
+      if (j.logo !== undefined && j.logo !== null && j.logo !== "") {
+        const l = parseUrl(j.logo);
+        if (l && (l.protocol === "https:" || l.protocol === "http:")) logo = l.href;
+      }
+      const name = toText(j.ad) || address.host;
+      return {
+        host: address.host,
+        kok: address.kok,
+        ad: name.slice(0, 80),
+        logo: logo,
+        uygulama: app.href,
+        giris: signIn.href,
+        son: 0,
+      };
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function donusCoz(address) {
+    try {
+      const u = parseUrl(address);
+      if (!u || u.protocol !== "lumiveta:") return null;
+      const kod = (u.searchParams.get("kod") || "").toLowerCase();
+      if (!CODE.test(kod)) return null;
+      return { h: (u.searchParams.get("h") || "").toLowerCase(), kod: kod };
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function epostaGecerli(e) {
+    try {
+      const s = toText(e);
+      return s.length <= 160 && EMAIL.test(s.trim());
+    } catch (x) {
+      return false;
+    }
+  }
+
+  function kodTemizle(k) {
+    try {
+      const digits = toText(k).replace(/[^0-9]/g, "");
+      return digits.length >= 6 && digits.length <= 10 ? digits : "";
+    } catch (e) {
+      return "";
+    }
+  }
+
+  function merkezYanitDogrula(j, extra) {
+    try {
+      if (!j || j.ok !== true || typeof j.alan !== "string") return null;
+      // Unlike a return link, the central service's code must already be lower case.
+      if (typeof j.kod !== "string" || !CODE.test(j.kod)) return null;
+      const address = adresCoz(j.alan, extra);
+      if (!address || !izinliMi(address.host, extra)) return null;
+      if (typeof j.giris === "string") {
+        const signIn = parseUrl(j.giris);
+        if (!signIn || signIn.host.toLowerCase() !== address.host) return null;
+      }
+      return { host: address.host, kok: address.kok, kod: j.kod };
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function girisAdresi(signIn, kod, verifier) {
+    try {
+      const g = toText(signIn);
+      // The verifier stands in the fragment: a browser never sends it to a server.
+      return (
+        g + (g.indexOf("?") < 0 ? "?" : "&") + "mobil_kod=" + encodeURIComponent(toText(kod)) +
+        "#~" + toText(verifier)
+      );
+    } catch (e) {
+      return "";
+    }
+  }
+
+  return {
+    IZINLI: IZINLI,
+    izinliMi: izinliMi,
+    adresCoz: adresCoz,
+    bilgiDogrula: bilgiDogrula,
+    donusCoz: donusCoz,
+    epostaGecerli: epostaGecerli,
+    kodTemizle: kodTemizle,
+    merkezYanitDogrula: merkezYanitDogrula,
+    girisAdresi: girisAdresi,
+  };
+})();
+
+if (typeof module !== "undefined" && module && module.exports) module.exports = kurallar;
