@@ -22,14 +22,14 @@ const metinler = (() => {
     epGecersiz: "Geçerli bir e-posta adresi yazın.",
     sifreleme: "Bu cihazda e-postayla giriş yapılamıyor. Şirket adresiyle devam edin.",
     kodBos: "E-postanıza gelen 6 haneli kodu yazın.",
-    merkezYok: "Lumiveta'a ulaşılamadı. Bağlantınızı kontrol edip yeniden deneyin.",
+    merkezYok: "Lumiveta'ya ulaşılamadı. Bağlantınızı kontrol edip yeniden deneyin.",
     hiz: "Çok fazla deneme yapıldı. Birkaç dakika sonra yeniden deneyin.",
     kodHatali: "Kod hatalı ya da süresi dolmuş. Yeniden deneyin ya da yeni kod isteyin.",
     kodSure: "Kodun süresi doldu. Yeni kod isteyin.",
     giriliyor: "Giriş yapılıyor…",
     epBaslik: "İş e-postanızla başlayın",
     epAciklama:
-      "E-postanıza 6 haneli bir giriş kodu göndereceğiz. Kodu yazınca şirketinizin Lumiveta'ı açılır; şirket adresini bilmeniz gerekmez.",
+      "E-postanıza 6 haneli bir giriş kodu göndereceğiz. Kodu yazınca şirketinizin Lumiveta'sı açılır; şirket adresini bilmeniz gerekmez.",
     epEtiket: "İş e-postanız",
     kayitli: "Kayıtlı şirketler",
     kodBaslik: "E-postanıza gelen kodu yazın",
@@ -41,7 +41,7 @@ const metinler = (() => {
     kodGelmedi: "Kod gelmediyse e-postanız henüz bir Lumiveta çalışma alanına bağlı olmayabilir.",
     baslik: "Şirketinizin adresi",
     aciklama:
-      "Lumiveta'ı kullanan şirketinizin adresini yazın ya da şirketinizin bir Lumiveta QR kodunu (ör. kartvizitinizdeki) okutun.",
+      "Lumiveta'yı kullanan şirketinizin adresini yazın ya da şirketinizin bir Lumiveta QR kodunu (ör. kartvizitinizdeki) okutun.",
     adresEtiket: "Şirket adresi",
     onayMetin:
       "Bu şirketin Lumiveta adresi açılacak. Girişi şirketinizin hesabıyla yapacaksınız.",

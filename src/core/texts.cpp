@@ -24,19 +24,19 @@ constexpr TextTable english{{
 }};
 
 constexpr TextTable turkish{{
-    "Lumiveta'ı aç",
+    "Lumiveta'yı aç",
     "Mesai",
     "Masraf ekle",
     "Kartvizit tara",
     "Şirketi değiştir",
     "Oturum açılınca başlat",
-    "Lumiveta'tan çık",
+    "Lumiveta'dan çık",
     "Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. Kapatmak "
-    "için simgesinin menüsünden \"Lumiveta'tan çık\"ı seçin.",
+    "için simgesinin menüsünden \"Lumiveta'dan çık\"ı seçin.",
     "İndirilenler klasörüne kaydedildi",
     "İndirme tamamlanamadı",
     "Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. Yeniden "
-    "açmak için Lumiveta'ı başlatın; kapatmak için başlatıcı menüsünden \"Lumiveta'tan çık\"ı "
+    "açmak için Lumiveta'yı başlatın; kapatmak için başlatıcı menüsünden \"Lumiveta'dan çık\"ı "
     "seçin.",
 }};
 

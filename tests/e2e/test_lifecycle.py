@@ -25,7 +25,7 @@ NOTICE_WITHOUT_TRAY_EN = ("Lumiveta keeps running in the background so notificat
                           "arriving. To open it again, start Lumiveta; to quit, choose "
                           '"Quit Lumiveta" from its launcher menu.')
 NOTICE_TR = ("Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. "
-             "Kapatmak için simgesinin menüsünden \"Lumiveta'tan çık\"ı seçin.")
+             "Kapatmak için simgesinin menüsünden \"Lumiveta'dan çık\"ı seçin.")
 
 
 def test_window_opens_at_its_default_size(shell, display):

@@ -677,7 +677,7 @@ SEND_CASES = [
 ]
 
 TEXTS = {
-    "tr": {"merkezYok": "Lumiveta'a ulaşılamadı. Bağlantınızı kontrol edip yeniden deneyin.",
+    "tr": {"merkezYok": "Lumiveta'ya ulaşılamadı. Bağlantınızı kontrol edip yeniden deneyin.",
            "epGecersiz": "Geçerli bir e-posta adresi yazın.",
            "hiz": "Çok fazla deneme yapıldı. Birkaç dakika sonra yeniden deneyin.",
            "izinsiz": IZINSIZ, "degil": DEGIL, "ulasilamadi": ULASILAMADI,

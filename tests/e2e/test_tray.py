@@ -23,8 +23,8 @@ CHANGE_COMPANY = "lvapp://localhost/index.html?degistir=1"
 
 MENU_EN = ["Open Lumiveta", "-", "Attendance", "Add expense", "Scan business card", "-",
            "Change company", "Start at login", "-", "Quit Lumiveta"]
-MENU_TR = ["Lumiveta'ı aç", "-", "Mesai", "Masraf ekle", "Kartvizit tara", "-",
-           "Şirketi değiştir", "Oturum açılınca başlat", "-", "Lumiveta'tan çık"]
+MENU_TR = ["Lumiveta'yı aç", "-", "Mesai", "Masraf ekle", "Kartvizit tara", "-",
+           "Şirketi değiştir", "Oturum açılınca başlat", "-", "Lumiveta'dan çık"]
 
 
 def labels(menu) -> list[str]:

@@ -131,16 +131,16 @@ TEST(TrayMenu, TextsFollowTheChosenTableAndOnlyTheCheckEntryCarriesTheMark) {
     const Case cases[] = {
         {&turkish_texts,
          true,
-         {"Lumiveta'ı aç", "", "Mesai", "Masraf ekle", "Kartvizit tara", "", "Şirketi değiştir",
-          "Oturum açılınca başlat", "", "Lumiveta'tan çık"}},
+         {"Lumiveta'yı aç", "", "Mesai", "Masraf ekle", "Kartvizit tara", "", "Şirketi değiştir",
+          "Oturum açılınca başlat", "", "Lumiveta'dan çık"}},
         {&english_texts,
          true,
          {"Open Lumiveta", "", "Attendance", "Add expense", "Scan business card", "",
           "Change company", "Start at login", "", "Quit Lumiveta"}},
         {&turkish_texts,
          false,
-         {"Lumiveta'ı aç", "", "Mesai", "Masraf ekle", "Kartvizit tara", "", "Şirketi değiştir",
-          "Oturum açılınca başlat", "", "Lumiveta'tan çık"}},
+         {"Lumiveta'yı aç", "", "Mesai", "Masraf ekle", "Kartvizit tara", "", "Şirketi değiştir",
+          "Oturum açılınca başlat", "", "Lumiveta'dan çık"}},
     };
     for (const auto& c : cases) {
         const auto menu = tray_menu(*c.texts, c.on);
