@@ -187,12 +187,12 @@
     }
   }
 
-  // A warning shows while it has text; a shown warning takes the focus.
+  // A warning shows while it has text. It leaves the focus where it is, in the field the
+  // user is typing in: its alert role has it read out.
   function warn(id, message) {
     const p = $(id);
     p.textContent = message ? String(message) : "";
     p.hidden = !message;
-    if (message && !p.closest("[hidden]")) p.focus();
   }
 
   function leaveFor(address) {

@@ -403,7 +403,8 @@ def test_return_links_at_launch_and_while_running_open_the_sign_in_page_once(
     assert shell.run(link(hosts.CLOUD, "3" * 32)).returncode == 0
     assert warning(page, "lv-ep-uyari") == "Bu giriş başka bir şirket için başlatılmış."
     assert card(page) == "lv-eposta"
-    assert active_element(page) == "lv-ep-uyari"
+    # The alert is read out; the keyboard stays on the card that came with it.
+    assert active_element(page) == "lv-eposta"
     assert stored(page)["sonKod"] == "3" * 32
     # Links the rules refuse are ignored.
     assert shell.run("lumiveta://giris?h=x&kod=" + "g" * 32).returncode == 0
@@ -480,7 +481,8 @@ def test_email_sign_in_ends_on_the_company_sign_in_page_with_code_and_verifier(w
     page.find("#lv-kod-girdi").type("123 456" + ENTER)
 
     assert warning(page, "lv-kod-uyari") == "Kod hatalı. 2 deneme hakkınız kaldı."
-    assert active_element(page) == "lv-kod-uyari"
+    # The warning is read out by its alert role; the keyboard stays in the field.
+    assert active_element(page) == "lv-kod-girdi"
     assert page.execute("const b = document.getElementById('lv-kod-gir'); return [b.disabled, b.textContent]") \
         == [False, "Giriş yap"]
     page.find("#lv-kod-girdi").clear()
@@ -641,7 +643,7 @@ def test_typed_addresses_and_hostile_company_answers(webdriver, web):
         outcome = page.wait_for_script(SETTLED, timeout=40)
         if outcome == "warning":
             seen = ("warning", text(page, "#lv-uyari"))
-            focus_ok = active_element(page) == "lv-uyari"
+            focus_ok = active_element(page) == "lv-adres"
         else:
             seen = page.execute("""const logo = document.getElementById('lv-onay-logo');
                 return ['confirm', document.getElementById('lv-onay-ad').textContent,
@@ -711,8 +713,9 @@ def test_refused_and_broken_answers_to_the_code_request(webdriver, web, language
         page.find("#lv-ep").clear()
         page.find("#lv-ep").type(typed + ENTER)
         seen = warning(page, "lv-ep-uyari")
-        if seen != TEXTS[language]["epGecersiz"] or hub.requests(SEND):
-            failures.append((typed, seen))
+        if seen != TEXTS[language]["epGecersiz"] or hub.requests(SEND) \
+                or active_element(page) != "lv-ep":
+            failures.append((typed, seen, active_element(page)))
     for name, response, turkish, english in SEND_CASES:
         hub.route(SEND, response)
         submit(page, "#lv-ep", "ali@sirketiniz.example", hub, SEND, f"the send of {name}")
@@ -720,8 +723,8 @@ def test_refused_and_broken_answers_to_the_code_request(webdriver, web, language
             "!document.getElementById('lv-ep-gonder').disabled && "
             "(p => !p.hidden && p.textContent)(document.getElementById('lv-ep-uyari'))", 30)
         expected = shown_text(language, turkish if language == "tr" else english)
-        if seen != expected or card(page) != "lv-eposta":
-            failures.append((name, seen, expected))
+        if seen != expected or card(page) != "lv-eposta" or active_element(page) != "lv-ep":
+            failures.append((name, seen, expected, active_element(page)))
 
     assert failures == []
     assert page.execute("return document.querySelector('#lv-ep-uyari').childElementCount") == 0
@@ -780,8 +783,9 @@ def test_refused_and_broken_answers_to_the_code_check(webdriver, web, language):
                 "arguments[0]", repr("Giriş yap" if language == "tr" else "Sign in")), 30)
         if isinstance(key, tuple):
             key = key[0] if language == "tr" else key[1]
-        if seen != shown_text(language, key) or card(page) != "lv-kod":
-            failures.append((name, seen))
+        if seen != shown_text(language, key) or card(page) != "lv-kod" \
+                or active_element(page) != "lv-kod-girdi":
+            failures.append((name, seen, active_element(page)))
 
     assert failures == []
     load(page, CHANGE_MODE)
