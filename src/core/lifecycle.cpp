@@ -62,12 +62,12 @@ void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& argumen
         quit(desktop, durum);
         return;
     }
-    if (arguments.links.empty()) {
-        desktop.bring_main_window_forward();
-        return;
+    if (!arguments.links.empty()) {
+        handle_new_links(desktop, durum, new_link_payload(arguments.links));
     }
-    // A launch made to open links is only that: refused links must not raise the window.
-    handle_new_links(desktop, durum, new_link_payload(arguments.links));
+    // Starting the program again asks for its window, whatever the links: a refused link
+    // only reaches nothing.
+    desktop.bring_main_window_forward();
 }
 
 void reopen(Desktop& desktop) {

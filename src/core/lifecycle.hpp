@@ -35,8 +35,8 @@ LaunchArguments read_launch_arguments(std::span<const std::string> arguments);
 Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
 
 // A later launch handed over by a second process, which ends with 0 on its own. Asked to
-// quit, it quits; its links arrive as one new-link event; a launch without links brings
-// the window forward.
+// quit, it quits; otherwise its links arrive as one new-link event, and then the window
+// comes forward, also when every link was refused.
 void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
 
 // The desktop activating the running program.

@@ -109,7 +109,7 @@ def test_shortcut_link_reaches_the_page_and_leaves_the_pending_address(company_p
     ["lumiveta://giris?kod=" + "a" * (2001 - len("lumiveta://giris?kod="))],
     ["lumiveta://evil", "mailto:a@b", "lumiveta:giris"],
 ], ids=["other-host", "host-in-capitals", "https", "2001-bytes", "several"])
-def test_refused_links_leave_the_window_untouched(company_page, shell, display, links):
+def test_refused_links_reach_nothing(company_page, shell, display, links):
     page = company_page()
 
     assert shell.run(*links).returncode == 0
@@ -120,17 +120,18 @@ def test_refused_links_leave_the_window_untouched(company_page, shell, display, 
     assert pending_address(page) == {"ok": None}
 
 
-def test_refused_link_alone_does_not_show_a_hidden_window(shell, display):
-    program = shell.start("--gizli")
-    program.wait_registered()
-    program.settle()
+def test_a_later_launch_with_only_refused_links_brings_the_window_forward(company_page, shell,
+                                                                           display):
+    page = company_page()
+    assert shown_windows(display) == []
 
     assert shell.run("lumiveta://evil", "https://www.kelmar.example/").returncode == 0
 
-    program.settle()
-    assert shown_windows(display) == []
-    assert shell.run().returncode == 0  # a plain second launch still brings it forward
-    assert program.window().viewable
+    # As any later launch: the window comes forward, and nothing reaches the page.
+    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    assert shell.run("lumiveta://kisayol/tara").returncode == 0
+    assert wait_events(page, 1) == [["App", "appUrlOpen", {"url": "lumiveta://kisayol/tara"}]]
+    assert pending_address(page) == {"ok": None}
 
 
 def test_hostile_query_stays_one_string_in_the_page(company_page, shell):

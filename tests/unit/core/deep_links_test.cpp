@@ -287,7 +287,9 @@ TEST(LinksAtStart, ArePendingBeforeTheWindowExists) {
     EXPECT_EQ(desktop.pending_when_created, std::string(sign_in));
 }
 
-TEST(LaterLaunch, WithLinksIsANewLinkEventWithoutOnlyBringsForward) {
+// Its links are one new-link event (each accepted one comes forward and is delivered), and
+// the launch itself brings the window forward, whatever its links were.
+TEST(LaterLaunch, WithLinksIsANewLinkEventAndAlwaysBringsForward) {
     struct Case {
         std::vector<std::string> arguments;
         int forwards;
@@ -297,11 +299,13 @@ TEST(LaterLaunch, WithLinksIsANewLinkEventWithoutOnlyBringsForward) {
         {{}, 1, 0},
         {{"--gizli"}, 1, 0},
         {{"merhaba", "--display=:1"}, 1, 0},
-        {{std::string(sign_in)}, 1, 1},
-        {{"--gizli", "lumiveta://kisayol/mesai", "lumiveta://giris?h=a"}, 2, 2},
-        // Only refused links: the launch was made for them, so nothing moves.
-        {{"lumiveta://evil"}, 0, 0},
-        {{"https://www.kelmar.example/", "lumiveta://GIRIS"}, 0, 0},
+        {{std::string(sign_in)}, 2, 1},
+        {{"--gizli", "lumiveta://kisayol/mesai", "lumiveta://giris?h=a"}, 3, 2},
+        // Only refused links: nothing is delivered, and the window comes forward as for any
+        // later launch.
+        {{"lumiveta://evil"}, 1, 0},
+        {{"https://www.kelmar.example/", "lumiveta://GIRIS"}, 1, 0},
+        {{"lumiveta://evil", "lumiveta://kisayol/tara"}, 2, 1},
     };
     for (const auto& c : cases) {
         FakeDesktop desktop;
