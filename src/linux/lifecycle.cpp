@@ -12,8 +12,14 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     return handle_close_request(shell.desktop, shell.durum) == CloseOutcome::keep_open;
 }
 
-// A WebDriver session ending asks the view to close: that ends the test program.
-void on_view_close(WebKitWebView*, gpointer data) {
+// Warning: a page's own window.close() asks the view to close too (when the window's
+// history holds that page alone), so only a view that WebDriver drives ends the program
+// this way: its session ending closes the view. Otherwise a page could end the program
+// and with it every notification.
+void on_view_close(WebKitWebView* view, gpointer data) {
+    if (!webkit_web_view_is_controlled_by_automation(view)) {
+        return;
+    }
     auto& shell = *static_cast<Shell*>(data);
     quit(shell.desktop, shell.durum);
 }

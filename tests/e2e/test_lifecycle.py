@@ -16,6 +16,7 @@ from harness.tray import TrayWatcher
 from harness.home import APP_ID
 from harness.program import HEIGHT, OBJECT_PATH, TITLE, WIDTH
 from harness.waiting import WaitTimeout, wait_until
+from test_start_page import card, company, quit_program, record, seed
 
 START_PAGE = "lvapp://localhost/index.html"
 
@@ -343,3 +344,26 @@ def test_the_quit_action_starts_nothing_when_nothing_runs(shell, display, tray):
     assert shell.run("--cikis").returncode == 0
     assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
     assert tray.items.snapshot() == []
+
+
+@pytest.mark.timeout(120)
+def test_a_page_that_closes_its_window_keeps_the_program_and_the_page(webdriver, web, bus,
+                                                                     shell, display):
+    # The saved company's page is the window's only history entry: the engine lets its
+    # window.close() through, as for a window that the page's script opened.
+    site = company(web)
+    site.page("/uygulama/", """<title>Uygulama</title><script>
+        window.close();
+        setTimeout(() => { window.close(); fetch('/kapattiktan-sonra'); }, 1000);
+        </script>""")
+    page = webdriver.start()
+    card(page)
+    seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
+    quit_program(bus)
+
+    program = shell.start()  # as the user starts it: no WebDriver drives the window
+
+    site.wait_for_request("/kapattiktan-sonra", timeout=60)
+    program.settle()
+    assert program.running()
+    assert program.window().viewable

@@ -301,8 +301,8 @@ TEST(TrayMenuEvent, StartAtLoginEntryTwiceGoesOffAndOnAgain) {
     handler.start_at_login.answers = {on, off, off, on};
     handler.choose("baslat");
     handler.choose("baslat");
-    EXPECT_EQ(handler.log,
-              (Log{"ask", "disable", "ask", "mark baslat off", "ask", "enable", "ask", "mark baslat on"}));
+    EXPECT_EQ(handler.log, (Log{"ask", "disable", "ask", "mark baslat off", "ask", "enable", "ask",
+                                "mark baslat on"}));
 }
 
 TEST(TrayMenuEvent, QuittingStaysSet) {
