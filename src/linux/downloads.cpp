@@ -72,12 +72,18 @@ void connect_download_signals(Shell& shell) {
 }
 
 std::optional<std::filesystem::path> GtkDesktop::downloads_folder() {
-    // NULL when user-dirs.dirs names no Downloads folder.
+    // NULL when user-dirs.dirs names no Downloads folder (a desktop without
+    // xdg-user-dirs): then the folder it would have made, as browsers do, so that the
+    // notification's "saved to your Downloads folder" stays true. The core makes it.
     const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    if (folder == nullptr || *folder == '\0') {
+    if (folder != nullptr && *folder != '\0') {
+        return std::filesystem::path(folder);
+    }
+    const char* home = g_get_home_dir();
+    if (home == nullptr || *home == '\0') {
         return std::nullopt;
     }
-    return std::filesystem::path(folder);
+    return std::filesystem::path(home) / "Downloads";
 }
 
 Result<std::filesystem::path> GtkDesktop::make_private_folder(const std::filesystem::path& parent) {

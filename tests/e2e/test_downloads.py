@@ -208,19 +208,23 @@ def test_a_missing_downloads_folder_is_made(webdriver, company, home, notificati
     assert home.downloaded() == ["rapor.pdf"]
 
 
-def test_without_a_downloads_folder_the_home_folder_gets_a_safe_name(webdriver, company, home,
-                                                                     notifications):
+def test_without_a_named_downloads_folder_the_usual_one_is_made_and_used(webdriver, company,
+                                                                         home, notifications):
+    # No user-dirs.dirs (a desktop without xdg-user-dirs) and no ~/Downloads yet.
     (home.config / "user-dirs.dirs").unlink()
+    home.downloads.rmdir()
     company.route("/profil", Response(200, b"echo", "application/octet-stream",
                                       {"Content-Disposition": "attachment; filename*=UTF-8''.profile"}))
     page = open_panel(webdriver, company)
 
     download(page, "/profil")
 
+    # The notification says the Downloads folder, and that is where the file is.
     name = notifications.wait(SAVED_EN)[0].body
     assert not name.startswith(".")
-    assert (home.root / name).read_bytes() == b"echo"
-    assert not (home.root / ".profile").exists()
+    assert home.downloaded() == [name]
+    assert (home.downloads / name).read_bytes() == b"echo"
+    assert not (home.root / ".profile").exists() and not (home.root / name).exists()
 
 
 @pytest.mark.parametrize("language, title", [("en_US", FAILED_EN), ("tr_TR", FAILED_TR)])
