@@ -39,3 +39,11 @@ has_files() {   # has_files PREFIX: every expected file is there
   done
   return $missing
 }
+
+# desktop-file-validate exits 0 on hints too (two main categories, say): a clean entry
+# has nothing at all to report.
+valid_entry() {
+  local report
+  report=$(desktop-file-validate "$1" 2>&1) || { echo "$report"; return 1; }
+  [ -z "$report" ] || { echo "$report"; return 1; }
+}
