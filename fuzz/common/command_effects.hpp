@@ -60,7 +60,7 @@ inline void check_command_effects(std::string_view input, std::string_view comma
     }
     require(desktop.navigations.empty() && desktop.scripts.empty() &&
                 desktop.windows_created.empty() && desktop.hides == 0 && desktop.forwards == 0 &&
-                desktop.trays_built == 0 && desktop.loop_ends == 0 && !desktop.start_at_login_mark,
+                desktop.trays_built == 0 && desktop.loop_ends == 0 && desktop.tray_marks.empty(),
             "a command touches no window, page or tray", input, std::string(command));
     require(durum.pending_launch_address.get() == launch_before && !durum.quitting,
             "a command changes no state", input, std::string(command));
