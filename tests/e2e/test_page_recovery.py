@@ -188,12 +188,14 @@ def test_a_company_down_mid_session_comes_back_by_itself_while_hidden(webdriver,
     assert shown_windows(display) == []
 
 
-@pytest.mark.timeout(240)
-def test_a_company_page_that_keeps_failing_is_loaded_again_when_the_network_returns(
-        webdriver, web, network, logs):
+@pytest.mark.timeout(300)
+@pytest.mark.parametrize("back", ["network", "pause"])
+def test_a_company_page_that_keeps_failing_is_loaded_again_by_the_shell(webdriver, web, network,
+                                                                        logs, back):
     # The company answers its product information but not its page: each try fails at once.
     site = company(web, hosts.COMPANY_TR).drop("/uygulama/")
-    page = webdriver.start()
+    # Shown, the network's return brings it back; hidden, also the first pause of a minute.
+    page = webdriver.start(*(["--gizli"] if back == "pause" else []))
     page.wait_for_script(f"location.href === {START_PAGE!r}")
     seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
     load(page)
@@ -204,7 +206,9 @@ def test_a_company_page_that_keeps_failing_is_loaded_again_when_the_network_retu
     assert page.execute("return location.href").endswith("?degistir=1")
     site.page("/uygulama/", "<title>Uygulama</title>")
 
-    network.come_back()
+    if back == "network":
+        network.come_back()
 
-    wait_location(page, site.url("/uygulama/"), LONG)
-    assert reports(logs)[-1] == "the network is back; trying " + site.url("/uygulama/") + " again"
+    wait_location(page, site.url("/uygulama/"), 200)
+    said = {"network": "the network is back; trying ", "pause": "trying "}[back]
+    assert reports(logs)[3:] == [said + site.url("/uygulama/") + " again"]
