@@ -21,6 +21,14 @@ constexpr TextTable english{{
     "The download could not be completed",
     "Lumiveta keeps running in the background so notifications keep arriving. To open it "
     "again, start Lumiveta; to quit, choose \"Quit Lumiveta\" from its launcher menu.",
+    "Find in page",
+    "No match",
+    "1 match",
+    "{} matches",
+    "More than {} matches",
+    "Previous match (Shift+Enter)",
+    "Next match (Enter)",
+    "Close (Escape)",
 }};
 
 constexpr TextTable turkish{{
@@ -38,6 +46,14 @@ constexpr TextTable turkish{{
     "Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. Yeniden "
     "açmak için Lumiveta'yı başlatın; kapatmak için başlatıcı menüsünden \"Lumiveta'dan çık\"ı "
     "seçin.",
+    "Sayfada bul",
+    "Eşleşme yok",
+    "1 eşleşme",
+    "{} eşleşme",
+    "{} eşleşmeden fazla",
+    "Önceki eşleşme (Shift+Enter)",
+    "Sonraki eşleşme (Enter)",
+    "Kapat (Esc)",
 }};
 
 // A table with a text missing would show an empty menu entry.

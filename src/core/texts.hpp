@@ -20,11 +20,19 @@ enum class Text : std::size_t {
     download_finished,
     download_failed,
     // The background notice where no tray shows the icon: it points at the launcher.
-    background_notice_without_tray, // the last text: the count below follows it
+    background_notice_without_tray,
+    // The find bar. "{}" stands for a number.
+    find_placeholder,
+    find_no_match,
+    find_one_match,
+    find_matches,
+    find_more_matches,
+    find_previous,
+    find_next,
+    find_close, // the last text: the count below follows it
 };
 
-inline constexpr std::size_t text_count =
-    static_cast<std::size_t>(Text::background_notice_without_tray) + 1;
+inline constexpr std::size_t text_count = static_cast<std::size_t>(Text::find_close) + 1;
 
 struct TextTable {
     std::array<std::string_view, text_count> texts;

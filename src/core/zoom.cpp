@@ -1,0 +1,93 @@
+#include "core/zoom.hpp"
+
+#include "core/address_class.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace lv {
+namespace {
+
+// Levels come back from the engine and the file as doubles: compare them with slack.
+constexpr double slack = 0.001;
+
+bool same_level(double a, double b) {
+    return std::fabs(a - b) < slack;
+}
+
+bool is_step(double level) {
+    return std::any_of(zoom_steps.begin(), zoom_steps.end(),
+                       [level](double step) { return same_level(step, level); });
+}
+
+} // namespace
+
+double zoom_in(double level) {
+    const auto next = std::find_if(zoom_steps.begin(), zoom_steps.end(),
+                                   [level](double step) { return step > level + slack; });
+    return next == zoom_steps.end() ? zoom_steps.back() : *next;
+}
+
+double zoom_out(double level) {
+    const auto next = std::find_if(zoom_steps.rbegin(), zoom_steps.rend(),
+                                   [level](double step) { return step < level - slack; });
+    return next == zoom_steps.rend() ? zoom_steps.front() : *next;
+}
+
+std::optional<std::string> zoom_host(std::string_view address,
+                                     std::span<const std::string> test_hosts) {
+    const auto url = url::parse(address);
+    if (!url || (url->scheme != "https" && url->scheme != "http") ||
+        classify_address(*url, test_hosts) != AddressClass::admitted) {
+        return std::nullopt;
+    }
+    return url->host_text();
+}
+
+double zoom_for(const ZoomLevels& levels, std::string_view host) {
+    const auto found = levels.find(host);
+    return found == levels.end() ? default_zoom : found->second;
+}
+
+void remember_zoom(ZoomLevels& levels, const std::string& host, double level) {
+    if (same_level(level, default_zoom) || !is_step(level)) {
+        levels.erase(host);
+        return;
+    }
+    if (levels.size() >= max_zoom_hosts && !levels.contains(host)) {
+        return;
+    }
+    levels[host] = level;
+}
+
+std::string zoom_levels_to_json(const ZoomLevels& levels) {
+    nlohmann::json hosts = nlohmann::json::object();
+    for (const auto& [host, level] : levels) {
+        hosts[host] = level;
+    }
+    return nlohmann::json{{"hosts", hosts}}.dump();
+}
+
+ZoomLevels zoom_levels_from_json(std::string_view text) {
+    if (text.size() > max_zoom_file_size) {
+        return {};
+    }
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("hosts") || !j["hosts"].is_object() ||
+        j["hosts"].size() > max_zoom_hosts) {
+        return {};
+    }
+    ZoomLevels levels;
+    for (const auto& [host, level] : j["hosts"].items()) {
+        // Only the steps we write: anything else is a file that is not ours.
+        if (host.empty() || host.size() > 260 || !level.is_number() ||
+            !is_step(level.get<double>())) {
+            return {};
+        }
+        levels[host] = level.get<double>();
+    }
+    return levels;
+}
+
+} // namespace lv

@@ -1,0 +1,141 @@
+#include "core/zoom.hpp"
+
+#include <gtest/gtest.h>
+
+namespace lv {
+namespace {
+
+TEST(Zoom, StepsInAndOut) {
+    struct Case {
+        double from;
+        double in;
+        double out;
+    };
+    const Case cases[] = {
+        {1.0, 1.1, 0.9},
+        {1.1, 1.25, 1.0},
+        {0.9, 1.0, 0.8},
+        {0.3, 0.5, 0.3},
+        {3.0, 3.0, 2.5},
+        {2.5, 3.0, 2.0},
+        {0.5, 0.67, 0.3},
+        {0.67, 0.8, 0.5},
+        {1.05, 1.1, 1.0},
+        {0.1, 0.3, 0.3},
+        {5.0, 3.0, 3.0},
+        {1.0004, 1.1, 0.9},
+        {0.6667, 0.67, 0.5},
+        // The engine keeps the level as a float: it comes back a little off the step.
+        {double(0.67F), 0.8, 0.5},
+        {double(1.1F), 1.25, 1.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(zoom_in(c.from), c.in) << c.from;
+        EXPECT_DOUBLE_EQ(zoom_out(c.from), c.out) << c.from;
+    }
+}
+
+TEST(Zoom, StepsNeverPassTheLimits) {
+    double level = default_zoom;
+    for (int i = 0; i < 40; ++i) {
+        level = zoom_in(level);
+    }
+    EXPECT_DOUBLE_EQ(level, 3.0);
+    for (int i = 0; i < 40; ++i) {
+        level = zoom_out(level);
+    }
+    EXPECT_DOUBLE_EQ(level, 0.3);
+}
+
+TEST(Zoom, CompanyPagesShareTheLevelOfTheirHost) {
+    const std::vector<std::string> test_hosts{"127.0.0.1:8080"};
+    struct Case {
+        const char* address;
+        std::optional<std::string> host;
+    };
+    const Case cases[] = {
+        {"https://acme.kelmar.example/panel?x=1", "acme.kelmar.example"},
+        {"https://ACME.kelmar.example/", "acme.kelmar.example"},
+        {"https://merkez.lumiveta.example/", "merkez.lumiveta.example"},
+        {"http://127.0.0.1:8080/", "127.0.0.1:8080"},
+        {"http://127.0.0.1:8081/", std::nullopt},
+        {"lvapp://localhost/index.html", std::nullopt},
+        {"https://example.org/", std::nullopt},
+        {"http://acme.kelmar.example/", std::nullopt},
+        {"about:blank", std::nullopt},
+        {"data:text/html,x", std::nullopt},
+        {"not an address", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zoom_host(c.address, test_hosts), c.host) << c.address;
+    }
+}
+
+TEST(Zoom, RememberedLevelsReadBack) {
+    ZoomLevels levels;
+    remember_zoom(levels, "a.kelmar.example", 1.25);
+    remember_zoom(levels, "b.kelmar.example", 0.67);
+    remember_zoom(levels, "c.kelmar.example", 1.1);
+    remember_zoom(levels, "c.kelmar.example", 1.0); // back at the default: forgotten
+    remember_zoom(levels, "d.kelmar.example", 1.3); // not a step: not ours to keep
+    const ZoomLevels back = zoom_levels_from_json(zoom_levels_to_json(levels));
+    EXPECT_EQ(back, (ZoomLevels{{"a.kelmar.example", 1.25}, {"b.kelmar.example", 0.67}}));
+    EXPECT_DOUBLE_EQ(zoom_for(back, "a.kelmar.example"), 1.25);
+    EXPECT_DOUBLE_EQ(zoom_for(back, "c.kelmar.example"), default_zoom);
+}
+
+TEST(Zoom, TheNumberOfHostsIsBounded) {
+    ZoomLevels levels;
+    for (std::size_t i = 0; i < max_zoom_hosts + 5; ++i) {
+        remember_zoom(levels, "h" + std::to_string(i) + ".kelmar.example", 1.5);
+    }
+    EXPECT_EQ(levels.size(), max_zoom_hosts);
+    remember_zoom(levels, "h0.kelmar.example", 2.0); // a known host still changes
+    EXPECT_DOUBLE_EQ(zoom_for(levels, "h0.kelmar.example"), 2.0);
+    EXPECT_EQ(zoom_levels_from_json(zoom_levels_to_json(levels)).size(), max_zoom_hosts);
+}
+
+TEST(Zoom, ABrokenOrHostileFileIsNoZoomSaved) {
+    const std::string many_hosts = [] {
+        std::string text = R"({"hosts":{)";
+        for (std::size_t i = 0; i <= max_zoom_hosts; ++i) {
+            text += (i ? "," : "") + std::string("\"h") + std::to_string(i) + "\":1.5";
+        }
+        return text + "}}";
+    }();
+    const std::string padded =
+        R"({"hosts":{"a.kelmar.example":1.5},"x":")" + std::string(max_zoom_file_size, 'x') + "\"}";
+    const std::string cases[] = {
+        "",
+        "not json",
+        "[]",
+        "null",
+        R"({"hosts":[]})",
+        R"({"hosts":"a"})",
+        R"({"levels":{"a.kelmar.example":1.5}})",
+        R"({"hosts":{"a.kelmar.example":"1.5"}})",
+        R"({"hosts":{"a.kelmar.example":true}})",
+        R"({"hosts":{"a.kelmar.example":null}})",
+        R"({"hosts":{"a.kelmar.example":{"level":1.5}}})",
+        R"({"hosts":{"a.kelmar.example":1e308}})",
+        R"({"hosts":{"a.kelmar.example":-1.5}})",
+        R"({"hosts":{"a.kelmar.example":0}})",
+        R"({"hosts":{"a.kelmar.example":100}})",
+        R"({"hosts":{"a.kelmar.example":1.3}})",
+        R"({"hosts":{"a.kelmar.example":1.5,"b.kelmar.example":99}})",
+        R"({"hosts":{"":1.5}})",
+        R"({"hosts":{")" + std::string(300, 'a') + R"(":1.5}})",
+        R"({"hosts":{"a.kelmar.example":1.5})",
+        many_hosts,
+        padded,
+    };
+    for (const auto& text : cases) {
+        EXPECT_TRUE(zoom_levels_from_json(text).empty()) << text.substr(0, 80);
+    }
+    EXPECT_EQ(zoom_levels_from_json(R"({"hosts":{"a.kelmar.example":1.5}})"),
+              (ZoomLevels{{"a.kelmar.example", 1.5}}));
+}
+
+} // namespace
+} // namespace lv
