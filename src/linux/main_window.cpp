@@ -3,11 +3,13 @@
 #include "core/local_origin.hpp"
 #include "core/main_window.hpp"
 #include "core/page_script.hpp"
+#include "linux/find_bar.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/lifecycle.hpp"
 #include "linux/navigation.hpp"
 #include "linux/page_recovery.hpp"
 #include "linux/png.hpp"
+#include "linux/shortcuts.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/window_icon.hpp"
@@ -80,12 +82,18 @@ GtkWindow* make_window(Shell& shell) {
 void create_main_window(Shell& shell, bool shown) {
     shell.ana = make_window(shell);
     shell.view = make_view(shell);
-    gtk_container_add(GTK_CONTAINER(shell.ana), GTK_WIDGET(shell.view));
+    // The find bar above the page, outside of it.
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(column), make_find_bar(shell));
+    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(shell.view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(shell.ana), column);
     gtk_widget_show(GTK_WIDGET(shell.view));
+    gtk_widget_show(column);
     restore_window_geometry(shell);
     connect_navigation_signals(shell);
     connect_lifecycle_signals(shell);
     connect_page_recovery_signals(shell);
+    connect_shortcuts(shell);
 #ifdef LUMIVETA_AUTOMATION
     enable_benchmark(shell);
 #endif

@@ -24,6 +24,10 @@ struct Shell {
     Notifications notifications;
     GtkDesktop desktop{*this};
     guint save_geometry_source = 0;
+    // The find bar above the page, with its entry and the count it shows.
+    GtkSearchBar* find_bar = nullptr;
+    GtkWidget* find_entry = nullptr;
+    GtkLabel* find_status = nullptr;
     // The pending retry of a page that kept failing, and the bound of an unresponsive
     // web process; 0 when none.
     guint retry_source = 0;
