@@ -5,8 +5,8 @@
 
 namespace lv::linux_shell {
 
+// The page's own window.print() needs nothing of ours: the engine's own handler of the view's
+// `print` signal opens the same dialog over the view's window, for the frame that asked.
 void print_page(Shell& shell);
-// The page's own window.print() opens the same dialog.
-void connect_print_signal(Shell& shell);
 
 } // namespace lv::linux_shell

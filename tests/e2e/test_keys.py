@@ -16,6 +16,13 @@ from harness.waiting import bound, wait_until
 START_PAGE = "lvapp://localhost/index.html"
 ZOOM_FILE = ".zoom.json"
 TEXT = "<p id='metin'>elma armut ELMA kiraz Elma</p>"
+# A page that takes every key, wheel turn and mouse button for itself, as far as a page can.
+GREEDY = """<script>
+    for (const type of ['keydown', 'keypress', 'keyup', 'wheel', 'mousewheel', 'mousedown',
+                        'mouseup', 'auxclick', 'pointerdown', 'pointerup'])
+        addEventListener(type, e => { e.preventDefault(); e.stopImmediatePropagation(); },
+                         {capture: true, passive: false});
+    </script>"""
 
 
 def xdotool(display, *args: str) -> None:
@@ -63,7 +70,7 @@ def open_at_100(page, url: str) -> float:
 
 @pytest.mark.timeout(120)
 def test_zoom_steps_limits_and_the_wheel(webdriver, web, display):
-    company = company_page(web)
+    company = company_page(web, body=TEXT + GREEDY)
     page = webdriver.start()
     width = open_at_100(page, company.url("/"))
     focus(page, display)
@@ -226,7 +233,7 @@ def test_find_moves_through_the_matches_and_escape_gives_the_page_back(webdriver
 @pytest.mark.parametrize("language", LANGUAGES)
 @pytest.mark.timeout(120)
 def test_find_bar_with_and_without_matches(webdriver, web, display, language):
-    company = company_page(web)
+    company = company_page(web, body=TEXT + GREEDY)
     page = webdriver.start(env=LANGUAGES[language])
     page.get(company.url("/"))
     focus(page, display)
@@ -253,8 +260,17 @@ def print_dialogs(display) -> list[x11.Window]:
             if w.viewable]
 
 
+def transient_for(display, window: x11.Window) -> int | None:
+    out = subprocess.run(["xprop", "-id", str(window.id), "WM_TRANSIENT_FOR"],
+                         env={"DISPLAY": display.name}, capture_output=True, text=True,
+                         timeout=bound(10)).stdout
+    return int(out.split("#")[1], 16) if "#" in out else None
+
+
 def close_print_dialog(display) -> None:
+    """Waits for the print dialog over the main window, and closes it as a user would."""
     dialog = wait_until(lambda: next(iter(print_dialogs(display)), None), 30, "the print dialog")
+    assert transient_for(display, dialog) == main_window(display).id
     xdotool(display, "windowfocus", str(dialog.id))
     press(display, "Escape")
     wait_until(lambda: not print_dialogs(display), 30, "the print dialog closed")
@@ -262,7 +278,7 @@ def close_print_dialog(display) -> None:
 
 @pytest.mark.timeout(120)
 def test_ctrl_p_opens_the_print_dialog(webdriver, web, display):
-    company = company_page(web)
+    company = company_page(web, body=TEXT + GREEDY)
     page = webdriver.start()
     page.get(company.url("/"))
     window = focus(page, display)
@@ -302,7 +318,7 @@ def test_the_pages_own_print_opens_the_print_dialog(webdriver, web, bus, shell, 
 def history_site(web):
     site = web.site(hosts.COMPANY)
     for name in ("bir", "iki"):
-        site.page(f"/{name}", f"<title>{name}</title><p>{name}</p>")
+        site.page(f"/{name}", f"<title>{name}</title><p>{name}</p>{GREEDY}")
     return site
 
 
