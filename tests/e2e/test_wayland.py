@@ -4,11 +4,13 @@ compositor issued, and a window that the compositor places."""
 from __future__ import annotations
 
 import pytest
-from gi.repository import GLib
+from gi.repository import GLib, Pango
 
+from harness import screenshots
 from harness.home import APP_ID
 from harness.program import OBJECT_PATH
-from harness.wayland import FocusLog, TokenSource
+from test_lifecycle import NOTICE_EN, NOTICE_TR
+from harness.wayland import FocusLog, Mako, TokenSource
 from harness.waiting import wait_until
 
 pytestmark = pytest.mark.wayland_only
@@ -28,6 +30,14 @@ def focus_log(display) -> FocusLog:
     log = FocusLog(display)
     yield log
     log.close()
+
+
+@pytest.fixture
+def mako(display, bus, logs) -> Mako:
+    daemon = Mako(display, bus.address, logs / "mako.log")
+    wait_until(lambda: bus.name_owner("org.freedesktop.Notifications"), 10, "mako on the bus")
+    yield daemon
+    daemon.close()
 
 
 def second_launch(shell, token):
@@ -83,3 +93,22 @@ def test_the_size_is_kept_and_the_position_left_as_an_x11_desktop_saved_it(shell
     assert (saved["width"], saved["height"]) == (900, 600)
     assert (saved["x"], saved["y"]) == (300, 200)
     assert shell.start().window().size == (900, 600)
+
+
+@pytest.mark.parametrize("language, text", [("en_GB:tr", NOTICE_EN), ("tr_TR", NOTICE_TR)],
+                         ids=["en", "tr"])
+def test_a_real_notification_daemon_shows_the_notice_as_written(shell, tray, mako, display, language,
+                                                                text):
+    program = shell.start(env={"LANGUAGE": language})
+    window = program.window()
+
+    window.close()
+
+    window.wait_viewable(False)
+    notice = wait_until(mako.shown, 10, "the notice at mako")[0]
+    # mako reads bodies as markup: what it draws is the text the program wrote.
+    _ok, _attributes, body, _accel = Pango.parse_markup(notice["body"], -1, "\0")
+    assert (notice["app-name"], notice["summary"], body) == ("Lumiveta", "Lumiveta", text)
+    path = screenshots.FOLDER / display.lane / "notifications" / f"{language[:2]}-notice.png"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    assert display.screenshot(path)

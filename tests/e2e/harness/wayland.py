@@ -259,3 +259,27 @@ class TokenSource:
         self.process.stdout.close()
         self._log.close()
 
+
+
+class Mako:
+    """mako, a real notification daemon of Wayland desktops, on the test's bus: it draws
+    its popups on the compositor, and `makoctl list` says what it holds."""
+
+    def __init__(self, compositor: Compositor, bus_address: str, log: Path) -> None:
+        self._env = {**compositor._env, "DBUS_SESSION_BUS_ADDRESS": bus_address}
+        self._log = open(log, "wb")
+        # An empty configuration: its defaults, not the machine's.
+        self.process = subprocess.Popen(["mako", "-c", "/dev/null"], env=self._env,
+                                        stdin=subprocess.DEVNULL, stdout=self._log,
+                                        stderr=self._log)
+
+    def shown(self) -> list[dict]:
+        """The notifications it holds, newest first: app name, summary and body as sent."""
+        out = subprocess.run(["makoctl", "list"], env=self._env, capture_output=True, text=True,
+                             timeout=bound(10), check=True).stdout
+        return [{key: value["data"] for key, value in entry.items()}
+                for entry in json.loads(out)["data"][0]]
+
+    def close(self) -> None:
+        processes.stop(self.process)
+        self._log.close()
