@@ -15,7 +15,7 @@ def save(page, display, path: Path) -> None:
     """The shown main window as the display server shows it, once the engine has painted;
     the Wayland lane's under FOLDER/wayland.
 
-    The X server's picture, not the driver's own snapshot: that never answers when the
+    The display server's picture, not the driver's own snapshot: that never answers when the
     engine draws without its DMA-BUF renderer, as it does on a machine without a GPU.
     """
     # The focus ring and the spinner come from the engine's own painting: let it settle.
