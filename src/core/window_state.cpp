@@ -5,10 +5,10 @@
 
 namespace lv {
 
-WindowGeometry geometry_to_save(const WindowGeometry& now, bool shown,
+WindowGeometry geometry_to_save(const WindowGeometry& now, bool position_known,
                                 const std::optional<WindowGeometry>& saved) {
     WindowGeometry g = now;
-    if (!shown) {
+    if (!position_known) {
         g.x = saved ? saved->x : std::nullopt;
         g.y = saved ? saved->y : std::nullopt;
     }

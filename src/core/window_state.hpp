@@ -23,10 +23,11 @@ struct WindowGeometry {
 };
 
 // What is saved of the window: `now` as the window reports it, except what it cannot tell.
-// A hidden window has no position: the one saved while it was shown stays (none when
-// nothing was saved). A maximised or full-screen window keeps the saved size, the one to
-// return to when it is restored next time.
-WindowGeometry geometry_to_save(const WindowGeometry& now, bool shown,
+// Without `position_known` (a hidden window; any window under Wayland, where a program
+// never learns where its window is) the position saved before stays (none when nothing
+// was saved). A maximised or full-screen window keeps the saved size, the one to return to
+// when it is restored next time.
+WindowGeometry geometry_to_save(const WindowGeometry& now, bool position_known,
                                 const std::optional<WindowGeometry>& saved);
 
 std::string geometry_to_json(const WindowGeometry& geometry);

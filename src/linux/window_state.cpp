@@ -4,6 +4,8 @@
 #include "linux/glib_ptr.hpp"
 #include "linux/replace_file.hpp"
 
+#include <gdk/gdkwayland.h>
+
 namespace lv::linux_shell {
 namespace {
 
@@ -30,6 +32,13 @@ WindowGeometry read_geometry(GtkWindow* window) {
     g.x = x;
     g.y = y;
     return g;
+}
+
+// Under Wayland the compositor places windows and never tells a program where: GTK then
+// reports 0,0, which would replace the position an X11 desktop saved.
+bool position_known(GtkWindow* window) {
+    return gtk_widget_get_visible(GTK_WIDGET(window)) &&
+           !GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)));
 }
 
 std::optional<WindowGeometry> load_geometry(Shell& shell) {
@@ -88,8 +97,7 @@ void save_window_geometry(Shell& shell) {
         return;
     }
     const WindowGeometry g =
-        geometry_to_save(read_geometry(shell.ana), gtk_widget_get_visible(GTK_WIDGET(shell.ana)),
-                         load_geometry(shell));
+        geometry_to_save(read_geometry(shell.ana), position_known(shell.ana), load_geometry(shell));
     const auto folder = shell.desktop.data_folder();
     g_mkdir_with_parents(folder->c_str(), 0700);
     const std::string json = geometry_to_json(g);

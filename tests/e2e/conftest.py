@@ -17,7 +17,7 @@ gi.require_version("GLib", "2.0")
 
 from harness import processes  # noqa: E402
 from harness.bus import MainLoopThread, PrivateBus  # noqa: E402
-from harness.display import Display  # noqa: E402
+from harness.display import open_display  # noqa: E402
 from harness.home import Home  # noqa: E402
 from harness.network import Network  # noqa: E402
 from harness.notifications import NotificationServer  # noqa: E402
@@ -42,12 +42,24 @@ def pytest_configure(config) -> None:
 
 def pytest_collection_modifyitems(config, items) -> None:
     _bound_every_test(items)
+    _keep(config, items, [item for item in items if _in_this_display_lane(item)])
     # Lanes: tests/e2e/run may start several runs side by side, each taking every n-th test.
     lane = os.environ.get("LUMIVETA_E2E_LANE")
     if not lane:
         return
     number, count = (int(part) for part in lane.split("/"))
-    kept = [item for index, item in enumerate(items) if index % count == number - 1]
+    _keep(config, items, [item for index, item in enumerate(items) if index % count == number - 1])
+
+
+def _in_this_display_lane(item) -> bool:
+    # The Wayland lane runs what is marked for it: the roads a user takes, not every corner
+    # the X11 lanes already cover.
+    if os.environ.get("LUMIVETA_E2E_DISPLAY") == "wayland":
+        return any(item.iter_markers("wayland")) or any(item.iter_markers("wayland_only"))
+    return not any(item.iter_markers("wayland_only"))
+
+
+def _keep(config, items, kept) -> None:
     config.hook.pytest_deselected(items=[item for item in items if item not in kept])
     items[:] = kept
 
@@ -118,8 +130,9 @@ def session_logs() -> Path:
 
 
 @pytest.fixture(scope="session")
-def display(session_logs) -> Display:
-    screen = Display(session_logs / "xvfb.log")
+def display(session_logs, tmp_path_factory):
+    """Xvfb, or headless sway in the Wayland lane (LUMIVETA_E2E_DISPLAY=wayland)."""
+    screen = open_display(tmp_path_factory.mktemp("display"), session_logs)
     yield screen
     screen.close()
 
@@ -154,7 +167,7 @@ def _isolation(request, tmp_path, display):
     logs.mkdir()
     request.node.lumiveta_logs = logs
     yield
-    killed = processes.sweep(keep={display.process.pid})
+    killed = processes.sweep(keep=display.pids)
     if killed:
         (logs / "left-behind.txt").write_text("\n".join(killed) + "\n")
         print(f"killed processes left behind: {killed}", file=sys.stderr)
@@ -212,13 +225,13 @@ def network() -> Network:
 @pytest.fixture
 def environment(home, bus, display) -> dict[str, str]:
     """The program's environment; a test may add to it before starting anything."""
-    return program_environment(home, bus, display.name)
+    return program_environment(home, bus, display)
 
 
 @pytest.fixture
 def shell(program_path, environment, bus, display, logs) -> Launcher:
     """Starts the program directly: shell.start(*args), shell.run(*args) for a second launch."""
-    launcher = Launcher(program_path, environment, bus, display.name, logs)
+    launcher = Launcher(program_path, environment, bus, display, logs)
     yield launcher
     launcher.stop_all()
 

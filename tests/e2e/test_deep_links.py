@@ -9,7 +9,7 @@ from pathlib import Path
 
 import pytest
 
-from harness import hosts, x11
+from harness import hosts
 from harness.program import TITLE
 from harness.waiting import wait_until
 
@@ -26,10 +26,6 @@ return typeof id === "string" && id.startsWith("lv-");
 """
 INVOKE = """const [name, args, done] = arguments;
 window.__lvKanal.invoke(name, args).then(v => done({ok: v}), e => done({error: String(e)}));"""
-
-
-def shown_windows(display) -> list:
-    return [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
 
 
 def pending_address(page):
@@ -57,15 +53,16 @@ def company_page(webdriver, web):
     return start
 
 
+@pytest.mark.wayland
 def test_sign_in_link_from_a_second_launch_comes_forward_is_pending_and_reaches_the_page(
         company_page, shell, display):
     page = company_page()
-    assert shown_windows(display) == []
+    assert display.shown_windows(TITLE) == []
 
     second = shell.run(SIGN_IN)
 
     assert second.returncode == 0
-    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    wait_until(lambda: display.shown_windows(TITLE), 10, "the window to be shown")
     assert wait_events(page, 1) == [["App", "appUrlOpen", {"url": SIGN_IN}]]
     assert pending_address(page) == {"ok": SIGN_IN}
 
@@ -85,19 +82,20 @@ def test_link_at_the_first_launch_of_a_program_without_automation_is_pending(she
     program = shell.start("--gizli", SIGN_IN)
     program.wait_registered()
     program.settle()
-    assert shown_windows(display) == []
+    assert display.shown_windows(TITLE) == []
     # A later launch without links only brings the window forward.
     assert shell.run("--gizli", "merhaba").returncode == 0
     assert program.window().viewable
 
 
+@pytest.mark.wayland
 def test_shortcut_link_reaches_the_page_and_leaves_the_pending_address(company_page, shell,
                                                                        display):
     page = company_page(SIGN_IN)
 
     assert shell.run("lumiveta://kisayol/masraf").returncode == 0
 
-    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    wait_until(lambda: display.shown_windows(TITLE), 10, "the window to be shown")
     assert wait_events(page, 1) == [["App", "appUrlOpen", {"url": "lumiveta://kisayol/masraf"}]]
     assert pending_address(page) == {"ok": SIGN_IN}
 
@@ -120,15 +118,16 @@ def test_refused_links_reach_nothing(company_page, shell, display, links):
     assert pending_address(page) == {"ok": None}
 
 
+@pytest.mark.wayland
 def test_a_later_launch_with_only_refused_links_brings_the_window_forward(company_page, shell,
                                                                            display):
     page = company_page()
-    assert shown_windows(display) == []
+    assert display.shown_windows(TITLE) == []
 
     assert shell.run("lumiveta://evil", "https://www.kelmar.example/").returncode == 0
 
     # As any later launch: the window comes forward, and nothing reaches the page.
-    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    wait_until(lambda: display.shown_windows(TITLE), 10, "the window to be shown")
     assert shell.run("lumiveta://kisayol/tara").returncode == 0
     assert wait_events(page, 1) == [["App", "appUrlOpen", {"url": "lumiveta://kisayol/tara"}]]
     assert pending_address(page) == {"ok": None}
@@ -174,7 +173,7 @@ def test_launcher_entry_hands_a_link_to_the_running_program(company_page, enviro
 
     assert opened.returncode == 0, opened.stderr
     assert wait_events(page, 1, ) == [["App", "appUrlOpen", {"url": SIGN_IN}]]
-    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    wait_until(lambda: display.shown_windows(TITLE), 10, "the window to be shown")
     assert pending_address(page) == {"ok": SIGN_IN}
 
 
@@ -200,7 +199,7 @@ def test_a_link_never_reaches_a_page_without_the_bridge_and_waits_for_one(webdri
 
     assert shell.run(SIGN_IN).returncode == 0
 
-    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    wait_until(lambda: display.shown_windows(TITLE), 10, "the window to be shown")
     page.execute(f"fetch({company.url('/isaret')!r})")  # the blob page has the company's origin
     company.wait_for_request("/isaret")
     assert foreign.requests() == []

@@ -74,7 +74,7 @@ def by_link(page, demo) -> None:
     page.get(APPLICATION_PAGE)
 
 
-ROADS = [pytest.param(by_address, id="address"),
+ROADS = [pytest.param(by_address, id="address", marks=pytest.mark.wayland),
          pytest.param(by_email, id="email"),
          pytest.param(by_link, id="link")]
 

@@ -214,7 +214,7 @@ def test_tray_menu_is_read_and_clicked(tray, environment, lines):
 
 
 def test_lifecycle_helpers_on_a_gtk_application(bus, environment, display, logs):
-    standin = Launcher(str(FIXTURES / "app_standin.py"), environment, bus, display.name, logs)
+    standin = Launcher(str(FIXTURES / "app_standin.py"), environment, bus, display, logs)
     try:
         first = standin.start(APP_ID, TITLE)
         first.wait_registered()

@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 from gi.repository import Gio, GLib
 
-from harness import hosts, x11
+from harness import hosts
 from harness.bus import PrivateBus
 from harness.tray import TrayWatcher
 from harness.home import APP_ID
@@ -29,11 +29,12 @@ NOTICE_TR = ("Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmey
              "Kapatmak için simgesinin menüsünden \"Lumiveta'dan çık\"ı seçin.")
 
 
+@pytest.mark.wayland
 def test_window_opens_at_its_default_size(shell, display):
     program = shell.start()
 
     window = program.window()
-    shown = lambda: [w for w in x11.find_windows(display.name, TITLE) if w.viewable]  # noqa: E731
+    shown = lambda: display.shown_windows(TITLE)  # noqa: E731
 
     # A slow (sanitizer) build may be caught between mapping the window and giving it its
     # size: what counts is where it settles. The asserts below say what was seen instead.
@@ -46,6 +47,7 @@ def test_window_opens_at_its_default_size(shell, display):
     assert len(shown()) == 1
 
 
+@pytest.mark.wayland
 def test_first_close_hides_the_window_and_tells_once(shell, tray, notifications, home):
     program = shell.start()
     window = program.window()
@@ -89,6 +91,7 @@ def test_an_existing_marker_means_no_notice(shell, notifications, home):
     assert program.running()
 
 
+@pytest.mark.wayland
 def test_second_launch_exits_0_and_brings_the_window_back(shell, display):
     program = shell.start()
     window = program.window()
@@ -100,25 +103,27 @@ def test_second_launch_exits_0_and_brings_the_window_back(shell, display):
     assert second.returncode == 0
     window.wait_viewable(True)
     assert program.running()
-    assert len([w for w in x11.find_windows(display.name, TITLE) if w.viewable]) == 1
+    assert len(display.shown_windows(TITLE)) == 1
 
 
+@pytest.mark.wayland
 def test_hidden_start_shows_no_window_until_launched_again(shell, display):
     program = shell.start("--gizli")
     program.wait_registered()
     program.settle()  # the start-up work is done before the main loop serves the bus
-    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+    assert not display.shown_windows(TITLE)
 
     assert shell.run().returncode == 0
 
     assert program.window().size == (WIDTH, HEIGHT)
 
 
+@pytest.mark.wayland
 def test_reopen_request_brings_the_hidden_window_forward(shell, display):
     program = shell.start("--gizli")
     program.wait_registered()
     program.settle()
-    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+    assert not display.shown_windows(TITLE)
 
     # What a desktop launcher sends to a running application it activates.
     shell.bus.call(APP_ID, OBJECT_PATH, "org.freedesktop.Application", "Activate",
@@ -128,13 +133,14 @@ def test_reopen_request_brings_the_hidden_window_forward(shell, display):
     assert program.running()
 
 
+@pytest.mark.wayland
 def test_quit_action_ends_the_program_with_0(shell, notifications, display):
     program = shell.start()
     program.window()
 
     assert program.quit() == 0
 
-    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+    assert not display.shown_windows(TITLE)
     assert notifications.all == []
 
 
@@ -143,7 +149,7 @@ def test_start_failure_is_reported_and_aborts(shell, display):
 
     assert failed.returncode == -6  # SIGABRT
     assert "Lumiveta başlatılamadı: " in failed.stderr
-    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+    assert not display.shown_windows(TITLE)
 
 
 def test_a_refused_bus_registration_is_a_start_failure(shell, display, tmp_path, glib_loop):
@@ -156,9 +162,10 @@ def test_a_refused_bus_registration_is_a_start_failure(shell, display, tmp_path,
     assert failed.returncode == -6  # SIGABRT
     message = [line for line in failed.stderr.splitlines() if "Lumiveta başlatılamadı: " in line]
     assert message and APP_ID in message[0], failed.stderr
-    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+    assert not display.shown_windows(TITLE)
 
 
+@pytest.mark.wayland
 def test_window_geometry_is_kept_between_runs(shell, home):
     home.app_data.mkdir(parents=True)
     (home.app_data / ".window-state.json").write_text(
@@ -337,12 +344,12 @@ def test_launcher_actions_reach_the_running_program(shell, program_path, environ
 
     launch_action(entry, "cikis", environment)
     assert program.wait_exit() == 0
-    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+    assert not display.shown_windows(TITLE)
 
 
 def test_the_quit_action_starts_nothing_when_nothing_runs(shell, display, tray):
     assert shell.run("--cikis").returncode == 0
-    assert not [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
+    assert not display.shown_windows(TITLE)
     assert tray.items.snapshot() == []
 
 

@@ -15,6 +15,7 @@ from test_lifecycle import NOTICE_EN
 MARKED_UP = '<b>Fiş</b> & <a href="https://evil.test/">tıkla</a> 1 < 2 &amp;'
 
 
+@pytest.mark.wayland
 @pytest.mark.parametrize("markup", [True, False], ids=["markup-server", "plain-server"])
 def test_the_user_reads_exactly_the_text_sent(webdriver, notifications, markup):
     if markup:
@@ -28,6 +29,7 @@ def test_the_user_reads_exactly_the_text_sent(webdriver, notifications, markup):
     assert [(n.markup, n.shown) for n in shown] == [(markup, MARKED_UP)]
 
 
+@pytest.mark.wayland
 def test_background_notice_reads_the_same_on_a_markup_server(shell, tray, notifications):
     notifications.advertise("body-markup")
     program = shell.start()

@@ -9,7 +9,7 @@ from pathlib import Path
 
 import pytest
 
-from harness import hosts, x11
+from harness import hosts
 from harness.processes import command_line, descendants
 from harness.program import TITLE
 from harness.waiting import wait_until
@@ -55,10 +55,6 @@ def reports(logs) -> list[str]:
             if line.startswith("lumiveta: ")]
 
 
-def shown_windows(display) -> list:
-    return [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
-
-
 @pytest.mark.timeout(240)
 @pytest.mark.parametrize("hidden", [False, True], ids=["shown", "hidden"])
 def test_a_killed_web_process_brings_the_page_and_its_polling_back(webdriver, web, url_handler,
@@ -77,7 +73,7 @@ def test_a_killed_web_process_brings_the_page_and_its_polling_back(webdriver, we
     assert reports(logs) == ["the page's web process ended; loading " + site.url("/panel")
                              + " again"]
     assert url_handler.opened() == [] and notifications.all == []
-    assert len(shown_windows(display)) == (0 if hidden else 1)
+    assert len(display.shown_windows(TITLE)) == (0 if hidden else 1)
 
 
 @pytest.mark.timeout(400)
@@ -138,7 +134,7 @@ def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url
     assert reports(logs) == ["the page's web process stopped answering and was ended; loading "
                              + site.url("/panel") + " again"]
     assert url_handler.opened() == [] and notifications.all == []
-    assert shown_windows(display) == []
+    assert display.shown_windows(TITLE) == []
 
 
 @pytest.mark.timeout(240)
@@ -185,7 +181,7 @@ def test_a_company_down_mid_session_comes_back_by_itself_while_hidden(webdriver,
         "the page's web process ended; loading " + site.url("/uygulama/") + " again",
         "the page could not be loaded: " + site.url("/uygulama/") + "; showing the start page"]
     assert url_handler.opened() == [] and notifications.all == []
-    assert shown_windows(display) == []
+    assert display.shown_windows(TITLE) == []
 
 
 @pytest.mark.timeout(300)

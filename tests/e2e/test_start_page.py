@@ -171,6 +171,7 @@ def test_first_start_shows_the_email_card_without_saved_companies(webdriver):
     assert stored(page) == {"sirketler": None, "etkin": None, "sonKod": None}
 
 
+@pytest.mark.wayland
 def test_typed_address_is_confirmed_opened_stored_and_opened_directly_next_time(webdriver, web):
     site = company(web)
     page = webdriver.start(env=TURKISH)
@@ -453,6 +454,7 @@ def resend_label(page) -> str:
     return page.execute("return document.getElementById('lv-kod-yeniden').textContent")
 
 
+@pytest.mark.wayland
 @pytest.mark.timeout(120)
 def test_email_sign_in_ends_on_the_company_sign_in_page_with_code_and_verifier(webdriver, web):
     site = company(web, giris=web.site(hosts.COMPANY_TR).url("/giris?dil=tr"))
@@ -811,6 +813,7 @@ def screenshot(page, display, language: str, name: str) -> None:
     screenshots.save(page, display, SCREENSHOTS / f"{language}-{name}.png")
 
 
+@pytest.mark.wayland
 @pytest.mark.timeout(180)
 @pytest.mark.parametrize("language", ["tr", "en"])
 def test_screenshots_of_every_card(webdriver, web, display, language):

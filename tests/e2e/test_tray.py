@@ -8,7 +8,7 @@ from pathlib import Path
 import gi
 import pytest
 
-from harness import hosts, x11
+from harness import hosts
 from harness.program import TITLE
 from harness.tray import ITEM_INTERFACE, MENU_INTERFACE
 from harness.waiting import wait_until
@@ -58,6 +58,7 @@ def test_start_at_login_entry_switches_the_autostart_file(shell, tray, home, pro
     assert home.autostart_entries() == []
 
 
+@pytest.mark.wayland
 def test_open_entry_shows_the_hidden_window(shell, tray):
     program = shell.start("--gizli")
     menu = tray.menu()
@@ -67,6 +68,7 @@ def test_open_entry_shows_the_hidden_window(shell, tray):
     program.window()
 
 
+@pytest.mark.wayland
 def test_quit_entry_ends_the_program_without_a_notice(shell, tray, notifications):
     program = shell.start()
     program.window()
@@ -86,22 +88,19 @@ return window.Capacitor.nativeCallback("App", "addListener", {eventName: "appUrl
 """
 
 
-def shown_windows(display) -> list:
-    return [w for w in x11.find_windows(display.name, TITLE) if w.viewable]
-
-
+@pytest.mark.wayland
 def test_shortcut_entry_shows_the_hidden_window_and_hands_the_link_to_the_page(
         webdriver, tray, web, display):
     site = web.site(hosts.COMPANY).page("/", "<title>Şirket</title><h1>Pano</h1>")
     page = webdriver.start("--gizli")
     page.get(site.url("/"))
     assert page.execute(RECORD_EVENTS) is True
-    assert shown_windows(display) == []
+    assert display.shown_windows(TITLE) == []
     menu = tray.menu()
 
     menu.click("Add expense")
 
-    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    wait_until(lambda: display.shown_windows(TITLE), 10, "the window to be shown")
     received = page.wait_for_script("window.__lvGelen.length > 0 && window.__lvGelen")
     assert received == [["App", "appUrlOpen", '{"url":"lumiveta://kisayol/masraf"}']]
     assert page.url == site.url("/")
@@ -128,7 +127,7 @@ def test_change_company_entry_opens_the_start_page_in_change_mode(webdriver, tra
 
     menu.click("Change company")
 
-    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    wait_until(lambda: display.shown_windows(TITLE), 10, "the window to be shown")
     assert page.wait_for_script(f"location.href === {CHANGE_COMPANY!r} && location.href") \
         == CHANGE_COMPANY
 
@@ -238,7 +237,7 @@ def test_tray_icon_registers_again_when_the_watcher_lost_it(shell, tray, bus, di
     # The icon registered again is the one that works.
     assert labels(menu) == MENU_EN
     menu.click("Open Lumiveta")
-    wait_until(lambda: shown_windows(display), 10, "the window to be shown")
+    wait_until(lambda: display.shown_windows(TITLE), 10, "the window to be shown")
 
 
 def tray_icon_file(item, bus) -> Path:
@@ -348,7 +347,7 @@ def test_pointer_events_on_the_icon_do_nothing(shell, tray, bus, home, notificat
     program.settle()
 
     assert program.running()
-    assert shown_windows(display) == []
+    assert display.shown_windows(TITLE) == []
     assert notifications.all == []
     assert home.autostart_entries() == []
     assert not menu.entry("Start at login").checked

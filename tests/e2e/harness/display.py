@@ -1,4 +1,5 @@
-"""One Xvfb for the whole run, and screenshots of it."""
+"""The run's display: one Xvfb (the X11 lanes) or one headless sway (the Wayland lane,
+LUMIVETA_E2E_DISPLAY=wayland), its windows and screenshots of it."""
 
 from __future__ import annotations
 
@@ -7,12 +8,15 @@ import select
 import subprocess
 from pathlib import Path
 
-from . import processes
+from . import processes, x11
+from .wayland import Compositor
 
 WIDTH, HEIGHT = 1920, 1080
 
 
 class Display:
+    lane = "x11"
+
     def __init__(self, log_path: Path) -> None:
         read_end, write_end = os.pipe()
         self._log = open(log_path, "wb")
@@ -47,6 +51,31 @@ class Display:
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
         return result.returncode == 0
 
+    @property
+    def pids(self) -> set[int]:
+        """The run's own processes, which outlive every test."""
+        return {self.process.pid}
+
+    def environment(self, runtime: Path) -> dict[str, str]:
+        """What a program needs to reach this display."""
+        return {"DISPLAY": self.name, "GDK_BACKEND": "x11"}
+
+    def find_windows(self, title: str) -> list[x11.Window]:
+        return x11.find_windows(self.name, title)
+
+    def shown_windows(self, title: str) -> list[x11.Window]:
+        return [window for window in self.find_windows(title) if window.viewable]
+
     def close(self) -> None:
         processes.stop(self.process)
         self._log.close()
+
+
+def open_display(folder: Path, logs: Path) -> Display | Compositor:
+    """The display that LUMIVETA_E2E_DISPLAY names: x11 (the default) or wayland."""
+    kind = os.environ.get("LUMIVETA_E2E_DISPLAY", "x11")
+    if kind == "wayland":
+        return Compositor(folder, logs / "sway.log")
+    if kind != "x11":
+        raise ValueError(f"LUMIVETA_E2E_DISPLAY={kind!r}: x11 or wayland")
+    return Display(logs / "xvfb.log")

@@ -9,7 +9,6 @@ from pathlib import Path
 
 from gi.repository import GLib
 
-from . import x11
 from .bus import PrivateBus
 from .home import APP_ID, Home
 from .waiting import bound, wait_until
@@ -24,14 +23,13 @@ WIDTH, HEIGHT = 1280, 820
 SANITIZER_SETTINGS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
-def environment(home: Home, bus: PrivateBus, display: str) -> dict[str, str]:
+def environment(home: Home, bus: PrivateBus, display) -> dict[str, str]:
     """The whole environment of the program; nothing leaks in from ours."""
     return {
         **{name: os.environ[name] for name in SANITIZER_SETTINGS if name in os.environ},
         "PATH": "/usr/local/bin:/usr/bin:/bin",
         **home.environment(),
-        "DISPLAY": display,
-        "GDK_BACKEND": "x11",
+        **display.environment(home.runtime),
         # Always explicit: unset, GLib would start a bus of its own through X11.
         "DBUS_SESSION_BUS_ADDRESS": bus.address,
         "LANG": "C.UTF-8",
@@ -75,11 +73,11 @@ class Process:
         if not self.running():
             raise AssertionError(f"the program ended with {self.popen.returncode}:\n{self.output}")
 
-    def window(self, viewable: bool | None = True, timeout: float = 15.0) -> x11.Window:
+    def window(self, viewable: bool | None = True, timeout: float = 15.0):
         """Waits for the program's window (shown, hidden, or either when viewable is None)."""
         def found():
             self._check_running()
-            return next((w for w in x11.find_windows(self.launcher.display, TITLE)
+            return next((w for w in self.launcher.display.find_windows(TITLE)
                          if viewable is None or w.viewable == viewable), None)
         return wait_until(found, timeout, f"the {TITLE!r} window", interval=0.05)
 
@@ -135,7 +133,7 @@ class Process:
 class Launcher:
     """Starts the program with the test's environment and stops every run at the end."""
 
-    def __init__(self, path: str, env: dict[str, str], bus: PrivateBus, display: str, logs: Path) -> None:
+    def __init__(self, path: str, env: dict[str, str], bus: PrivateBus, display, logs: Path) -> None:
         self.path, self.env, self.bus, self.display, self.logs = path, env, bus, display, logs
         self.runs: list[Process] = []
         self._count = 0

@@ -4,7 +4,6 @@ from __future__ import annotations
 
 from pathlib import Path
 
-from . import x11
 from .program import TITLE
 from .waiting import wait_until
 
@@ -13,14 +12,17 @@ FOLDER = Path(__file__).resolve().parents[3] / "logs" / "screenshots"
 
 
 def save(page, display, path: Path) -> None:
-    """The shown main window as the X server shows it, once the engine has painted.
+    """The shown main window as the display server shows it, once the engine has painted;
+    the Wayland lane's under FOLDER/wayland.
 
-    The X server's picture, not the driver's own snapshot: that never answers when the
+    The display server's picture, not the driver's own snapshot: that never answers when the
     engine draws without its DMA-BUF renderer, as it does on a machine without a GPU.
     """
     # The focus ring and the spinner come from the engine's own painting: let it settle.
     page.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
+    if display.lane != "x11":
+        path = FOLDER / display.lane / path.relative_to(FOLDER)
     path.parent.mkdir(parents=True, exist_ok=True)
-    window = wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
-                                      if w.viewable), None), 30, "the shown main window")
+    window = wait_until(lambda: next(iter(display.shown_windows(TITLE)), None), 30,
+                        "the shown main window")
     assert display.screenshot(path, window=window.id), f"no screenshot in {path}"

@@ -21,7 +21,7 @@ TEST(WindowGeometry, SavedIsWhatTheWindowCanTellAndTheRestFromTheLastSave) {
     struct Case {
         const char* name;
         WindowGeometry now;
-        bool shown;
+        bool position_known;
         std::optional<WindowGeometry> saved;
         WindowGeometry expected;
     };
@@ -31,7 +31,7 @@ TEST(WindowGeometry, SavedIsWhatTheWindowCanTellAndTheRestFromTheLastSave) {
          geometry(1000, 700, 10, 20)},
         {"shown, first save", geometry(1000, 700, 10, 20), true, std::nullopt,
          geometry(1000, 700, 10, 20)},
-        {"hidden: the saved position", geometry(1000, 700, 0, 0), false, saved,
+        {"hidden (or under Wayland): the saved position", geometry(1000, 700, 0, 0), false, saved,
          geometry(1000, 700, 30, 40)},
         {"hidden, first save: no position", geometry(1000, 700, 0, 0), false, std::nullopt,
          geometry(1000, 700, std::nullopt, std::nullopt)},
@@ -48,7 +48,7 @@ TEST(WindowGeometry, SavedIsWhatTheWindowCanTellAndTheRestFromTheLastSave) {
          saved, geometry(900, 650, 30, 40, true)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(geometry_to_save(c.now, c.shown, c.saved), c.expected) << c.name;
+        EXPECT_EQ(geometry_to_save(c.now, c.position_known, c.saved), c.expected) << c.name;
     }
 }
 
