@@ -43,7 +43,8 @@ def shown_window(display: str, title: str) -> x11.Window:
 
 
 @pytest.mark.timeout(120)
-def test_a_file_chosen_in_the_file_chooser_reaches_the_page(webdriver, shell, web, home, display):
+def test_a_file_chosen_in_the_file_chooser_reaches_the_page(webdriver, shell, web, home, display,
+                                                             accessibility):
     site = company(web)
     site.page("/uygulama/", PAGE).json("/ready", {}).json("/received", {})
     chosen = home.root / "Belgeler" / "izin formu.txt"
@@ -53,7 +54,7 @@ def test_a_file_chosen_in_the_file_chooser_reaches_the_page(webdriver, shell, we
     seed(first, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
     first.quit()
 
-    shell.start(env={"LANGUAGE": "en_US"})
+    shell.start(env={**accessibility.environment, "LANGUAGE": "en_US"})
     site.wait_for_request("/ready", timeout=30)
     window = shown_window(display.name, TITLE).info()
     xdotool(display.name, "mousemove", str(window.x + 20), str(window.y + 20), "click", "1")
@@ -61,9 +62,12 @@ def test_a_file_chosen_in_the_file_chooser_reaches_the_page(webdriver, shell, we
     # No window manager gives the chooser the keyboard: the user's click on it would.
     xdotool(display.name, "windowfocus", "--sync", str(chooser.id))
     # The chooser opens on recently used files, where a typed path is not taken: Alt+Home
-    # goes to the home folder first, as a user would.
+    # goes to the home folder first, as a user would. Its location field appears a moment
+    # after Ctrl+L: keys typed before it has the keyboard go to the list's search instead.
     xdotool(display.name, "key", "alt+Home", "ctrl+l")
+    accessibility.wait_focused_text()
     xdotool(display.name, "type", "--delay", "20", str(chosen))
+    accessibility.wait_focused_text(str(chosen))
     xdotool(display.name, "key", "Return")
 
     received = site.wait_for_request("/received", timeout=30, method="POST")

@@ -36,12 +36,23 @@ class Accessibility:
         """What the program needs to be read: its toolkit's bridge on, and the bus."""
         return {"NO_AT_BRIDGE": "0", "AT_SPI_BUS_ADDRESS": self.address}
 
-    def _shown_menu(self) -> list[str] | None:
-        out = subprocess.run(["/usr/bin/python3", str(_READER)],
+    def _read(self, *what: str):
+        out = subprocess.run(["/usr/bin/python3", str(_READER), *what],
                              env={**self._env, "AT_SPI_BUS_ADDRESS": self.address},
                              capture_output=True, text=True, timeout=bound(30), check=True).stdout
-        entries = json.loads(out)
-        return entries or None
+        return json.loads(out)
+
+    def _shown_menu(self) -> list[str] | None:
+        return self._read() or None
+
+    def wait_focused_text(self, text: str | None = None, timeout: float = 20.0) -> None:
+        """Until a text field of the program's active window has the keyboard, holding
+        `text` if given."""
+        def ready():
+            widget = self._read("focus")
+            return (widget is not None and widget["role"] == "text"
+                    and (text is None or widget["text"] == text))
+        wait_until(ready, timeout, f"a focused text field holding {text!r}", interval=0.2)
 
     def wait_menu(self, timeout: float = 20.0) -> list[str]:
         """The entries of the program's shown pop-up menu, top level only, separators as "-"."""
