@@ -12,6 +12,7 @@ import pytest
 from harness import hosts, screenshots, x11
 from harness.program import TITLE
 from harness.waiting import bound, wait_until
+from harness.x11 import shown_window, xdotool
 
 ICON = Path(__file__).resolve().parents[2] / "icons" / "32x32.png"
 
@@ -30,13 +31,8 @@ DROPPED = {"Open Link in New Window", "Download Linked File", "Open Image in New
 SCREENSHOTS = screenshots.FOLDER / "context-menu"
 
 
-def xdotool(display: str, *args: str) -> None:
-    subprocess.run(["xdotool", *args], env={"DISPLAY": display}, check=True, timeout=bound(10))
-
-
 def main_window(display: str) -> x11.Window:
-    return wait_until(lambda: next((w for w in x11.find_windows(display, TITLE) if w.viewable),
-                                   None), 30, "the shown main window")
+    return shown_window(display, TITLE)
 
 
 def click_on(page, display: str, css: str, button: int, offset_x: float = 0.5) -> None:

@@ -7,14 +7,10 @@ through WebDriver, and the second, plain run opens it as at any start."""
 
 from __future__ import annotations
 
-import json
-import subprocess
-
 import pytest
 
-from harness import x11
 from harness.program import TITLE
-from harness.waiting import bound, wait_until
+from harness.x11 import shown_window, xdotool
 from test_start_page import company, record, seed
 
 # The file field's button sits in the page's top left corner, where the test clicks.
@@ -31,15 +27,6 @@ fetch('/ready');
 """
 
 CONTENT = "Yıllık izin: 5 gün\n"
-
-
-def xdotool(display: str, *args: str) -> None:
-    subprocess.run(["xdotool", *args], env={"DISPLAY": display}, check=True, timeout=bound(10))
-
-
-def shown_window(display: str, title: str) -> x11.Window:
-    return wait_until(lambda: next((w for w in x11.find_windows(display, title) if w.viewable),
-                                   None), 30, f"the shown window {title!r}")
 
 
 @pytest.mark.timeout(120)

@@ -1,7 +1,7 @@
-"""The accessibility bus (AT-SPI) of the test session: what a screen reader reads of the
-program's menus, the only outside view of a context menu's entries.
+"""The accessibility bus (AT-SPI) of a test: what a screen reader reads of the program's
+menus and fields, the only outside view of a context menu's entries.
 
-The bus launcher runs on the test's private session bus; its address goes to the program
+The bus launcher runs on the test's private bus; its address goes to the program
 explicitly, so that nothing reads a stale address from the display's root window, which
 every test of a run shares.
 """
@@ -17,7 +17,7 @@ from .bus import PrivateBus
 from .waiting import bound, wait_until
 
 _LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-_READER = Path(__file__).with_name("atspi_menu.py")
+_READER = Path(__file__).with_name("atspi_read.py")
 
 
 class Accessibility:
