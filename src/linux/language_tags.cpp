@@ -16,14 +16,18 @@ std::optional<std::string> first_preferred_language() {
     return std::string(names[0]);
 }
 
-void apply_preferred_languages(WebKitWebContext* context) {
+std::vector<std::string> preferred_language_tags() {
     // GLib reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as for the shell's texts.
     std::vector<std::string_view> names;
     for (const gchar* const* name = g_get_language_names(); name != nullptr && *name != nullptr;
          ++name) {
         names.emplace_back(*name);
     }
-    const std::vector<std::string> tags = language_tags(names);
+    return language_tags(names);
+}
+
+void apply_preferred_languages(WebKitWebContext* context) {
+    const std::vector<std::string> tags = preferred_language_tags();
     std::vector<const gchar*> list;
     list.reserve(tags.size() + 1);
     for (const std::string& tag : tags) {

@@ -3,6 +3,7 @@
 #include "core/local_origin.hpp"
 #include "core/main_window.hpp"
 #include "core/page_script.hpp"
+#include "linux/context_menu.hpp"
 #include "linux/find_bar.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/lifecycle.hpp"
@@ -10,6 +11,7 @@
 #include "linux/page_recovery.hpp"
 #include "linux/png.hpp"
 #include "linux/shortcuts.hpp"
+#include "linux/spelling.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/window_icon.hpp"
@@ -91,6 +93,7 @@ void create_main_window(Shell& shell, bool shown) {
     gtk_widget_show(column);
     restore_window_geometry(shell);
     connect_navigation_signals(shell);
+    connect_context_menu(shell);
     connect_lifecycle_signals(shell);
     connect_page_recovery_signals(shell);
     connect_shortcuts(shell);
@@ -101,6 +104,9 @@ void create_main_window(Shell& shell, bool shown) {
     webkit_web_view_load_uri(shell.view, start_page_address().c_str());
     // Decoding the icon loads an image module: done while the web process starts.
     set_window_icon(shell.ana);
+    // Listing the dictionaries loads the spelling library's back ends (about 25 ms): also
+    // while the web process starts, long before anyone types.
+    apply_spell_checking(shell.context);
     if (shown) {
         gtk_widget_show(GTK_WIDGET(shell.ana));
     }

@@ -16,6 +16,7 @@ gi.require_version("Gio", "2.0")
 gi.require_version("GLib", "2.0")
 
 from harness import processes  # noqa: E402
+from harness.accessibility import Accessibility  # noqa: E402
 from harness.bus import MainLoopThread, PrivateBus  # noqa: E402
 from harness.display import open_display  # noqa: E402
 from harness.home import Home  # noqa: E402
@@ -200,6 +201,14 @@ def notifications(bus) -> NotificationServer:
 @pytest.fixture
 def tray(bus) -> TrayWatcher:
     return TrayWatcher(bus)
+
+
+@pytest.fixture
+def accessibility(bus, display, logs) -> Accessibility:
+    """The accessibility bus: start the program with `accessibility.environment` added."""
+    reader = Accessibility(bus, display.name, logs / "at-spi-bus-launcher.log")
+    yield reader
+    reader.close()
 
 
 @pytest.fixture

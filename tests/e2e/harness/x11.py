@@ -12,7 +12,7 @@ import re
 import subprocess
 from dataclasses import dataclass
 
-from .waiting import wait_until
+from .waiting import bound, wait_until
 
 _CLIENT_MESSAGE = 33
 
@@ -114,3 +114,14 @@ def find_windows(display: str, title: str) -> list[Window]:
     out = subprocess.run(["xdotool", "search", "--name", f"^{re.escape(title)}$"],
                          capture_output=True, text=True, timeout=10, env={"DISPLAY": display}).stdout
     return [Window(display, int(line)) for line in out.split()]
+
+
+def shown_window(display: str, title: str, timeout: float = 30.0) -> Window:
+    """Waits for a shown window whose title is exactly `title`."""
+    return wait_until(lambda: next((w for w in find_windows(display, title) if w.viewable), None),
+                      timeout, f"the shown window {title!r}")
+
+
+def xdotool(display: str, *args: str) -> None:
+    """Mouse and keyboard as a user works them (XTEST), on the test display."""
+    subprocess.run(["xdotool", *args], env={"DISPLAY": display}, check=True, timeout=bound(10))

@@ -1,0 +1,51 @@
+#include "linux/spelling.hpp"
+
+#include "core/spelling.hpp"
+#include "linux/language_tags.hpp"
+
+#include <algorithm>
+#include <enchant.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lv::linux_shell {
+namespace {
+
+void add_dictionary(const char* tag, const char*, const char*, const char*, void* data) {
+    static_cast<std::vector<std::string>*>(data)->emplace_back(tag);
+}
+
+// The dictionaries the engine's spelling library (Enchant) finds, in name order; the
+// engine would skip the others without a word.
+std::vector<std::string> installed_dictionaries() {
+    std::vector<std::string> names;
+    std::unique_ptr<EnchantBroker, decltype(&enchant_broker_free)> broker(enchant_broker_init(),
+                                                                          enchant_broker_free);
+    if (broker) {
+        enchant_broker_list_dicts(broker.get(), add_dictionary, &names);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+} // namespace
+
+void apply_spell_checking(WebKitWebContext* context) {
+    const std::vector<std::string> chosen =
+        spelling_languages(preferred_language_tags(), installed_dictionaries());
+    if (chosen.empty()) {
+        return; // off: the engine would otherwise guess a language from the locale
+    }
+    std::vector<const gchar*> list;
+    list.reserve(chosen.size() + 1);
+    for (const std::string& name : chosen) {
+        list.push_back(name.c_str());
+    }
+    list.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(context, list.data());
+    webkit_web_context_set_spell_checking_enabled(context, TRUE);
+}
+
+} // namespace lv::linux_shell

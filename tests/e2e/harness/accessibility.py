@@ -1,0 +1,67 @@
+"""The accessibility bus (AT-SPI) of a test: what a screen reader reads of the program's
+menus and fields, the only outside view of a context menu's entries.
+
+The bus launcher runs on the test's private bus; its address goes to the program
+explicitly, so that nothing reads a stale address from the display's root window, which
+every test of a run shares.
+"""
+
+from __future__ import annotations
+
+import json
+import subprocess
+from pathlib import Path
+
+from . import processes
+from .bus import PrivateBus
+from .waiting import bound, wait_until
+
+_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+_READER = Path(__file__).with_name("atspi_read.py")
+
+
+class Accessibility:
+    def __init__(self, bus: PrivateBus, display: str, log: Path) -> None:
+        self._log = open(log, "wb")
+        self._env = {"DISPLAY": display, "DBUS_SESSION_BUS_ADDRESS": bus.address,
+                     "PATH": "/usr/bin:/bin"}
+        self.process = subprocess.Popen([_LAUNCHER], env=self._env, stdin=subprocess.DEVNULL,
+                                        stdout=self._log, stderr=self._log)
+        wait_until(lambda: bus.name_owner("org.a11y.Bus"), 15, "the accessibility bus launcher")
+        (self.address,) = bus.call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                   reply_type="(s)")
+
+    @property
+    def environment(self) -> dict[str, str]:
+        """What the program needs to be read: its toolkit's bridge on, and the bus."""
+        return {"NO_AT_BRIDGE": "0", "AT_SPI_BUS_ADDRESS": self.address}
+
+    def _read(self, *what: str):
+        out = subprocess.run(["/usr/bin/python3", str(_READER), *what],
+                             env={**self._env, "AT_SPI_BUS_ADDRESS": self.address},
+                             capture_output=True, text=True, timeout=bound(30), check=True).stdout
+        return json.loads(out)
+
+    def _shown_menu(self) -> list[str] | None:
+        return self._read() or None
+
+    def wait_focused_text(self, text: str | None = None, timeout: float = 20.0) -> None:
+        """Until a text field of the program's active window has the keyboard, holding
+        `text` if given."""
+        def ready():
+            widget = self._read("focus")
+            return (widget is not None and widget["role"] == "text"
+                    and (text is None or widget["text"] == text))
+        wait_until(ready, timeout, f"a focused text field holding {text!r}", interval=0.2)
+
+    def wait_menu(self, timeout: float = 20.0) -> list[str]:
+        """The entries of the program's shown pop-up menu, top level only, separators as "-"."""
+        return wait_until(self._shown_menu, timeout, "a shown menu of the program", interval=0.2)
+
+    def wait_no_menu(self, timeout: float = 20.0) -> None:
+        """Until no pop-up menu of the program is shown."""
+        wait_until(lambda: self._shown_menu() is None, timeout, "no shown menu", interval=0.2)
+
+    def close(self) -> None:
+        processes.stop(self.process)
+        self._log.close()

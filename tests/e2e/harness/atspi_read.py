@@ -1,0 +1,63 @@
+"""Prints, as JSON, what AT-SPI reads of the program "lumiveta": with no argument the entries
+of its shown pop-up menu (top level only, a separator as "-"), with "focus" the role and
+text of the widget that has the keyboard (null for none). Run as a child with the bus's
+address in AT_SPI_BUS_ADDRESS: the AT-SPI library reads its bus once per process."""
+
+import json
+import sys
+
+import pyatspi
+
+ENTRY_ROLES = {pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU,
+               pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_SEPARATOR}
+
+
+def has(accessible, state) -> bool:
+    return accessible.getState().contains(state)
+
+
+def children(accessible):
+    return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+
+
+def popup_entries(application) -> list[str]:
+    # A pop-up menu is a window of its own whose child is the menu.
+    for window in children(application):
+        for menu in children(window):
+            if menu.getRole() == pyatspi.ROLE_MENU and has(menu, pyatspi.STATE_SHOWING):
+                return ["-" if entry.getRole() == pyatspi.ROLE_SEPARATOR else entry.name
+                        for entry in children(menu)
+                        if entry.getRole() in ENTRY_ROLES and has(entry, pyatspi.STATE_SHOWING)]
+    return []
+
+
+def focused(accessible):
+    if has(accessible, pyatspi.STATE_FOCUSED):
+        return accessible
+    if accessible.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE):
+        return None  # rows never hold the keyboard of a text field
+    for child in children(accessible):
+        if child is not None and (found := focused(child)):
+            return found
+    return None
+
+
+def focus(application):
+    for window in children(application):
+        if has(window, pyatspi.STATE_ACTIVE) and (widget := focused(window)):
+            text = widget.queryText().getText(0, -1) if widget.getRole() == pyatspi.ROLE_TEXT else None
+            return {"role": widget.getRoleName(), "text": text}
+    return None
+
+
+def main() -> None:
+    desktop = pyatspi.Registry.getDesktop(0)
+    application = next((a for a in children(desktop) if a is not None and a.name == "lumiveta"),
+                       None)
+    if len(sys.argv) > 1 and sys.argv[1] == "focus":
+        print(json.dumps(focus(application) if application else None))
+    else:
+        print(json.dumps(popup_entries(application) if application else []))
+
+
+main()
