@@ -21,6 +21,9 @@ constexpr TextTable english{{
     "The download could not be completed",
     "Lumiveta keeps running in the background so notifications keep arriving. To open it "
     "again, start Lumiveta; to quit, choose \"Quit Lumiveta\" from its launcher menu.",
+    "Open",
+    "Lumiveta: company notifications",
+    "Lumiveta menu: open the window, shortcuts, start at login, quit",
 }};
 
 constexpr TextTable turkish{{
@@ -38,6 +41,9 @@ constexpr TextTable turkish{{
     "Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. Yeniden "
     "açmak için Lumiveta'yı başlatın; kapatmak için başlatıcı menüsünden \"Lumiveta'dan çık\"ı "
     "seçin.",
+    "Aç",
+    "Lumiveta: şirket bildirimleri",
+    "Lumiveta menüsü: pencereyi aç, kısayollar, oturum açılınca başlat, çık",
 }};
 
 // A table with a text missing would show an empty menu entry.

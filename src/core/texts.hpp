@@ -20,11 +20,15 @@ enum class Text : std::size_t {
     download_finished,
     download_failed,
     // The background notice where no tray shows the icon: it points at the launcher.
-    background_notice_without_tray, // the last text: the count below follows it
+    background_notice_without_tray,
+    // The click of a notification, where the server shows it as a button.
+    notification_open,
+    // The tray icon's accessible title (also its tooltip) and its description.
+    tray_title,
+    tray_description, // the last text: the count below follows it
 };
 
-inline constexpr std::size_t text_count =
-    static_cast<std::size_t>(Text::background_notice_without_tray) + 1;
+inline constexpr std::size_t text_count = static_cast<std::size_t>(Text::tray_description) + 1;
 
 struct TextTable {
     std::array<std::string_view, text_count> texts;
