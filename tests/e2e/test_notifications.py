@@ -107,6 +107,12 @@ TOKEN = "lumiveta-e2e-3_TIME4343"
 CLICKED = screenshots.FOLDER / "notifications"
 
 
+def shown_window(display):
+    """The main window of a program that WebDriver started, once it is shown."""
+    return wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
+                                    if w.viewable), None), 15, "the shown main window")
+
+
 def hidden_with_notice(shell, notifications, *args, env=None):
     """The program with its window closed to the background; the notice it showed then."""
     program = shell.start(*args, env=env)
@@ -139,8 +145,7 @@ def test_a_click_brings_the_hidden_window_forward_with_the_servers_token(
         webdriver, notifications, display, language):
     page = webdriver.start(env={"LANGUAGE": language})
     page.wait_for_script("document.readyState === 'complete'")
-    window = wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
-                                      if w.viewable), None), 15, "the shown main window")
+    window = shown_window(display)
     window.close()
     window.wait_viewable(False)
     notice = notifications.wait("Lumiveta")[0]
@@ -212,8 +217,7 @@ def test_a_polled_notifications_click_reaches_the_page_with_its_id_and_data(
     page.get(site.url("/"))
     polled = notifications.wait("İzin onayı", timeout=30)[0]
     plain = notifications.wait("Duyuru", timeout=30)[0]
-    window = wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
-                                      if w.viewable), None), 15, "the shown main window")
+    window = shown_window(display)
     window.close()
     window.wait_viewable(False)
 
