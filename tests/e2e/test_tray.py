@@ -263,7 +263,7 @@ def test_tray_icon_shows_the_symbolic_mark_under_the_product_name(shell, tray, b
     tray.menu()
 
     assert item.property(bus, "Id") == "lumiveta"
-    assert item.property(bus, "Title") == "Lumiveta"
+    assert item.property(bus, "Title") == TITLE_EN[0]  # the default language: English
     assert item.property(bus, "Status") == "Active"
     assert item.property(bus, "XAyatanaLabel") == ""
     # By name, as a symbolic icon: hosts that recolour symbolic icons draw it in their colour.
