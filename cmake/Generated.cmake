@@ -58,15 +58,6 @@ add_custom_command(
           ${LV_COMMAND_LINE_TEXTS}
   COMMENT "Generating the command-line help")
 
-# Images built into the program, checked and turned into headers of bytes.
-function(lv_embed_png name size source)
-  add_custom_command(
-    OUTPUT ${LV_GEN_DIR}/lumiveta/${name}.hpp
-    COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} png ${name} ${size} ${source}
-            ${LV_GEN_DIR}/lumiveta/${name}.hpp
-    DEPENDS ${LV_CODEGEN} ${source}
-    COMMENT "Embedding ${name}")
-endfunction()
 # The tray's mark as a symbolic icon, which panels draw in their own text colour.
 set(LV_TRAY_SVG ${CMAKE_SOURCE_DIR}/icons/tray-symbolic.svg)
 add_custom_command(
@@ -75,7 +66,36 @@ add_custom_command(
           ${LV_GEN_DIR}/lumiveta/tray_symbolic.hpp
   DEPENDS ${LV_CODEGEN} ${LV_TRAY_SVG}
   COMMENT "Embedding the symbolic tray icon")
-lv_embed_png(window_icon 32 ${CMAKE_SOURCE_DIR}/icons/32x32.png)
+
+# The application icon at every size the package installs: the drawn ones from icons/, the
+# others scaled down from the largest at build time (ImageMagick, without time stamps, so
+# that a build gives the same bytes every time).
+find_program(LV_CONVERT convert REQUIRED)
+set(LV_ICON_LARGEST ${CMAKE_SOURCE_DIR}/icons/128x128@2x.png)
+set(LV_ICONS 32=${CMAKE_SOURCE_DIR}/icons/32x32.png 128=${CMAKE_SOURCE_DIR}/icons/128x128.png
+             256=${LV_ICON_LARGEST})
+foreach(size 16 24 48 64)
+  set(scaled ${LV_GEN_DIR}/icons/${size}x${size}.png)
+  add_custom_command(
+    OUTPUT ${scaled}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LV_GEN_DIR}/icons
+    COMMAND ${LV_CONVERT} ${LV_ICON_LARGEST} -filter Lanczos -resize ${size}x${size} -strip
+            -define png:exclude-chunks=date,time PNG32:${scaled}
+    DEPENDS ${LV_ICON_LARGEST}
+    COMMENT "Scaling the application icon to ${size}x${size}")
+  list(APPEND LV_ICONS ${size}=${scaled})
+endforeach()
+set(LV_ICON_FILES)
+foreach(icon ${LV_ICONS})
+  string(REGEX REPLACE "^[0-9]+=" "" file ${icon})
+  list(APPEND LV_ICON_FILES ${file})
+endforeach()
+add_custom_command(
+  OUTPUT ${LV_GEN_DIR}/lumiveta/window_icons.hpp
+  COMMAND ${Python3_EXECUTABLE} ${LV_CODEGEN} png-set window_icons
+          ${LV_GEN_DIR}/lumiveta/window_icons.hpp ${LV_ICONS}
+  DEPENDS ${LV_CODEGEN} ${LV_ICON_FILES}
+  COMMENT "Embedding the window icons")
 
 # The access rules for commands, compiled into a table.
 set(LV_CAPABILITIES_DIR ${CMAKE_SOURCE_DIR}/capabilities)
@@ -96,4 +116,4 @@ add_custom_target(lv_generated DEPENDS ${LV_GEN_DIR}/lumiveta/build_settings.hpp
                                        ${LV_GEN_DIR}/embedded_files.cpp
                                        ${LV_GEN_DIR}/access_rules_table.cpp
                                        ${LV_GEN_DIR}/lumiveta/tray_symbolic.hpp
-                                       ${LV_GEN_DIR}/lumiveta/window_icon.hpp)
+                                       ${LV_GEN_DIR}/lumiveta/window_icons.hpp)

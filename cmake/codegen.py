@@ -266,8 +266,8 @@ inline constexpr std::size_t {name}_size = {len(data)};
 """)
 
 
-def png_header(name: str, size: int, src: Path, out: Path) -> None:
-    """An image as a byte array in a header; only a size x size 8-bit RGBA PNG passes."""
+def checked_png(name: str, size: int, src: Path) -> bytes:
+    """The bytes of `src`; only a size x size 8-bit RGBA PNG passes."""
     data = src.read_bytes()
     # PNG signature, then the IHDR chunk: length, "IHDR", width, height, depth, colour type.
     if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
@@ -277,7 +277,35 @@ def png_header(name: str, size: int, src: Path, out: Path) -> None:
     if (width, height) != (size, size) or (depth, colour_type) != (8, 6):
         sys.exit(f"{src}: {name} must be a {size}x{size} 8-bit RGBA PNG, "
                  f"not {width}x{height} with depth {depth} and colour type {colour_type}")
-    write_bytes_header(out, src, f"{name}_png", data)
+    return data
+
+
+def png_set_header(name: str, out: Path, images: list[str]) -> None:
+    """Images of one picture at several sizes (each SIZE=PNG) as byte arrays in a header,
+    and `name` listing them, smallest first."""
+    pairs = sorted((int(size), Path(path)) for size, path in (image.split("=", 1) for image in images))
+    parts, entries = [], []
+    for size, src in pairs:
+        data = checked_png(name, size, src)
+        parts.append(f"inline constexpr unsigned char {name}_{size}_png[] = {{\n{cxx_bytes(data)}\n}};")
+        entries.append(f"    {{{name}_{size}_png, sizeof {name}_{size}_png, {size}}},")
+    sources = ", ".join(src.name for _size, src in pairs)
+    write_if_changed(out, f"""// Generated from {sources}. Do not edit.
+#pragma once
+#include <cstddef>
+
+namespace lv::embedded {{
+struct PngImage {{
+    const unsigned char* bytes;
+    std::size_t size;
+    int side; // width and height in pixels
+}};
+{chr(10).join(parts)}
+inline constexpr PngImage {name}[] = {{
+{chr(10).join(entries)}
+}};
+}} // namespace lv::embedded
+""")
 
 
 def svg_header(name: str, src: Path, out: Path) -> None:
@@ -388,8 +416,8 @@ def main() -> None:
               Path(sys.argv[5]), Path(sys.argv[6]))
     elif len(sys.argv) == 5 and sys.argv[1] == "svg":
         svg_header(sys.argv[2], Path(sys.argv[3]), Path(sys.argv[4]))
-    elif len(sys.argv) == 6 and sys.argv[1] == "png":
-        png_header(sys.argv[2], int(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
+    elif len(sys.argv) >= 5 and sys.argv[1] == "png-set":
+        png_set_header(sys.argv[2], Path(sys.argv[3]), sys.argv[4:])
     elif len(sys.argv) == 5 and sys.argv[1] == "help":
         help_header(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
     elif len(sys.argv) == 6 and sys.argv[1] == "manual":
@@ -402,7 +430,7 @@ def main() -> None:
         sys.exit("usage: codegen.py settings JSON OUT | bridge BRIDGE JSON OUT"
                  " | page JSON SRC_DIR OUT_DIR -- FILE..."
                  " | embed SETTINGS PAGE_DIR BRIDGE CHANNEL_DIR OUT -- FILE..."
-                 " | png NAME SIZE PNG OUT | help JSON TEXTS OUT | manual JSON TEXTS LANGUAGE OUT"
+                 " | png-set NAME OUT SIZE=PNG... | help JSON TEXTS OUT | manual JSON TEXTS LANGUAGE OUT"
                  " | changelog JSON CHANGELOG OUT | desktop-entry TEMPLATE JSON PROGRAM OUT")
 
 

@@ -1,12 +1,14 @@
 // libFuzzer target: the native commands' argument decoding. The first byte chooses a
 // command (or a name that is none, taken from the input), the second the state around it
-// (a pending launch address, an opener that fails); the rest is the request body. Checked:
+// (a pending launch address, an opener that fails, a company page shown); the rest is the
+// request body. Checked:
 //  - every answer and error is valid UTF-8, every success one JSON value, and each
 //    command's success has its documented form;
 //  - a body that is JSON but neither an object nor null is refused by every command; lone
 //    surrogate escapes in it read as U+FFFD, and nothing else of it changes;
 //  - lv_bildir succeeds exactly when both members are texts and not both empty once
-//    cleaned, and then shows exactly the cleaned texts;
+//    cleaned (and an id, if any, is text), and then shows exactly the cleaned texts, with
+//    the id and data for a click only when a page is shown;
 //  - side effects stay within what each command may do (common/command_effects.hpp).
 #include "common/check.hpp"
 #include "common/command_effects.hpp"
@@ -27,8 +29,29 @@ namespace {
 using Json = nlohmann::json;
 using lv::fuzz::require;
 
+constexpr std::string_view bridged_origin = "https://www.kelmar.example";
+
+// A notification keeps a page's id and data only with a page shown to hand them back to,
+// and then exactly those two, in the click event.
+void check_page_data(std::string_view input, const Json& body,
+                     const std::optional<lv::PageNotification>& page, bool bridged) {
+    const bool with_id = body.contains("kimlik");
+    require(page.has_value() == (with_id && bridged), "click data only with an id and a page",
+            input);
+    if (!page) {
+        return;
+    }
+    const Json event = Json::parse(page->event);
+    // As written to JSON and read back: a number beyond double's range is null there.
+    const Json data = body.contains("veri") ? Json::parse(body["veri"].dump()) : Json();
+    require(page->origin == bridged_origin && event.size() == 2 && event["actionId"] == "tap" &&
+                event["notification"].size() == 2 && event["notification"]["data"] == data &&
+                event["notification"]["id"].is_string(),
+            "the click event carries the id and data only, for the page shown", input, page->event);
+}
+
 void check_bildir(std::string_view input, const Json& body, const lv::CommandAnswer& answer,
-                  const lv::testing::FakeDesktop& desktop) {
+                  const lv::testing::FakeDesktop& desktop, bool bridged) {
     const bool texts = body.is_object() && body.contains("baslik") && body["baslik"].is_string() &&
                        body.contains("metin") && body["metin"].is_string();
     if (!texts) {
@@ -45,6 +68,11 @@ void check_bildir(std::string_view input, const Json& body, const lv::CommandAns
                 "two empty texts show nothing", input);
         return;
     }
+    if (body.contains("kimlik") && !body["kimlik"].is_string()) {
+        require(!answer && desktop.notifications.empty(), "an id that is no text is refused",
+                input);
+        return;
+    }
     require(answer && *answer == "null" && desktop.notifications.size() == 1,
             "lv_bildir shows one notification and answers null", input);
     const auto& shown = desktop.notifications.front();
@@ -52,6 +80,7 @@ void check_bildir(std::string_view input, const Json& body, const lv::CommandAns
             "the title is the cleaned title", input, shown.title);
     require(shown.body == (text.empty() ? std::nullopt : std::optional<std::string>(text)),
             "the body is the cleaned body", input);
+    check_page_data(input, body, shown.page, bridged);
 }
 
 void check_success(std::string_view input, std::string_view command,
@@ -101,6 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         durum.pending_launch_address.set(launch);
     }
 
+    const bool bridged = (data[1] & 4) != 0;
+    if (bridged) {
+        durum.bridged_page.set(std::string(bridged_origin));
+    }
+
     const lv::CommandAnswer answer = lv::run_command(name, body, desktop, durum);
     lv::fuzz::check_answer(input, answer);
     lv::fuzz::check_command_effects(input, name, desktop, launch, durum);
@@ -127,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!answer, "a body that is no argument object is refused", input, name);
     }
     if (name == "lv_bildir") {
-        check_bildir(input, parsed.is_discarded() ? Json() : parsed, answer, desktop);
+        check_bildir(input, parsed.is_discarded() ? Json() : parsed, answer, desktop, bridged);
     }
     if (name == "lv_disac" && !answer && !desktop.opened.empty()) {
         require(!desktop.opener_error.empty() && answer.error() == desktop.opener_error,

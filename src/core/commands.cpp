@@ -1,6 +1,7 @@
 #include "core/commands.hpp"
 
 #include "core/json_surrogates.hpp"
+#include "core/notification_click.hpp"
 #include "core/notification_text.hpp"
 #include "core/open_outside.hpp"
 #include "lumiveta/build_settings.hpp"
@@ -93,6 +94,28 @@ Result<std::string> string_argument(const CommandArguments& args, std::string_vi
     return found->get<std::string>();
 }
 
+// A polled notification's own id (`kimlik`, text) and data (`veri`, any JSON), for the page
+// shown now to hear of a click on it; nothing without an id or without a bridged page.
+Result<std::optional<PageNotification>> page_of_notification(const CommandArguments& args,
+                                                             Durum& durum) {
+    const Json& object = *args.object();
+    if (!object.contains("kimlik")) {
+        return std::optional<PageNotification>();
+    }
+    auto kimlik = string_argument(args, "kimlik");
+    if (!kimlik) {
+        return fail(kimlik.error());
+    }
+    const auto origin = durum.bridged_page.get();
+    if (!origin) {
+        return std::optional<PageNotification>();
+    }
+    const auto veri = object.find("veri");
+    const std::string data =
+        veri == object.end() ? "null" : veri->dump(-1, ' ', false, Json::error_handler_t::replace);
+    return std::optional<PageNotification>(page_notification(*origin, *kimlik, data));
+}
+
 // The commands without arguments still refuse a body that is no argument object at all:
 // that means a broken caller, and guessing would hide it.
 Result<void> no_arguments(const CommandArguments& args) {
@@ -122,7 +145,7 @@ CommandAnswer acilis_url(const CommandArguments& args, Desktop&, Durum& durum) {
     return answer(address ? Json(*address) : Json(nullptr));
 }
 
-CommandAnswer bildir(const CommandArguments& args, Desktop& desktop, Durum&) {
+CommandAnswer bildir(const CommandArguments& args, Desktop& desktop, Durum& durum) {
     auto baslik = string_argument(args, "baslik");
     if (!baslik) {
         return fail(baslik.error());
@@ -139,7 +162,16 @@ CommandAnswer bildir(const CommandArguments& args, Desktop& desktop, Durum&) {
     if (title.empty()) {
         title = settings::product_name;
     }
-    desktop.notify(title, body.empty() ? std::nullopt : std::optional<std::string_view>(body));
+    const auto shown_body = body.empty() ? std::nullopt : std::optional<std::string_view>(body);
+    auto page = page_of_notification(args, durum);
+    if (!page) {
+        return fail(page.error());
+    }
+    if (*page) {
+        desktop.notify_for_page(title, shown_body, **page);
+    } else {
+        desktop.notify(title, shown_body);
+    }
     return answer(nullptr);
 }
 

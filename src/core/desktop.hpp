@@ -15,6 +15,8 @@
 
 namespace lv {
 
+struct PageNotification;
+
 enum class MoveOutcome { moved, taken, failed };
 
 // One line of the tray menu as the core composes it; the platform draws it as it is.
@@ -35,6 +37,10 @@ class Desktop {
     // Shows a system notification as plain text; a failure is not reported (nobody can
     // act on it).
     virtual void notify(std::string_view title, std::optional<std::string_view> body) = 0;
+    // The same for a notification a page sent with its own id: a click on it is handed to
+    // notification_clicked (notification_click.hpp) with `page`.
+    virtual void notify_for_page(std::string_view title, std::optional<std::string_view> body,
+                                 const PageNotification& page) = 0;
     // Opens an address with the system's default application; the opener's error text.
     virtual Result<void> open_with_default(std::string_view address) = 0;
     // The per-user data folder, when the system can name one.

@@ -38,6 +38,13 @@ std::string script_literal(const nlohmann::json& value) {
         value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// Warning: location is unforgeable, so a page that replaced the one the shell knew of
+// gets nothing, whatever it defined.
+std::string origin_guard(std::string_view origin) {
+    return "if(location.protocol+'//'+location.host===" +
+           script_literal(text::to_valid_utf8(origin)) + ")";
+}
+
 void hand_over(Desktop& desktop, std::string_view address, std::string_view origin) {
     desktop.evaluate_in_main_window(guarded_page_event_script(address, origin));
 }
@@ -64,10 +71,14 @@ std::optional<std::string> bridged_origin(const url::Url& address,
 }
 
 std::string guarded_page_event_script(std::string_view address, std::string_view origin) {
-    // Warning: location is unforgeable, so a page that replaced the one the shell knew of
-    // gets nothing, whatever it defined.
-    return "if(location.protocol+'//'+location.host===" +
-           script_literal(text::to_valid_utf8(origin)) + ")" + page_event_script(address);
+    return origin_guard(origin) + page_event_script(address);
+}
+
+std::string guarded_hook_script(std::string_view plugin, std::string_view event,
+                                std::string_view data_json, std::string_view origin) {
+    return origin_guard(origin) + "window.__lvOlay&&window.__lvOlay(" +
+           script_literal(std::string(plugin)) + "," + script_literal(std::string(event)) + "," +
+           escape_line_separators(std::string(data_json)) + ")";
 }
 
 void page_shown(Durum& durum, const std::optional<url::Url>& address) {

@@ -34,6 +34,11 @@ std::optional<std::string> bridged_origin(const url::Url& address,
 // what its own location reports.
 std::string guarded_page_event_script(std::string_view address, std::string_view origin);
 
+// The same guard around a call of the hook with any plugin event: `data_json` is JSON
+// text in valid UTF-8, written by the shell.
+std::string guarded_hook_script(std::string_view plugin, std::string_view event,
+                                std::string_view data_json, std::string_view origin);
+
 // A page was committed in the main window (`address` nothing when it did not parse).
 void page_shown(Durum& durum, const std::optional<url::Url>& address);
 // The page shown has ended without a new one (its process is gone).

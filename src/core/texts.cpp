@@ -29,6 +29,9 @@ constexpr TextTable english{{
     "Previous match (Shift+Enter)",
     "Next match (Enter)",
     "Close (Escape)",
+    "Open",
+    "Lumiveta: company notifications",
+    "Lumiveta menu: open the window, shortcuts, start at login, quit",
 }};
 
 constexpr TextTable turkish{{
@@ -54,6 +57,9 @@ constexpr TextTable turkish{{
     "Önceki eşleşme (Shift+Enter)",
     "Sonraki eşleşme (Enter)",
     "Kapat (Esc)",
+    "Aç",
+    "Lumiveta: şirket bildirimleri",
+    "Lumiveta menüsü: pencereyi aç, kısayollar, oturum açılınca başlat, çık",
 }};
 
 // A table with a text missing would show an empty menu entry.

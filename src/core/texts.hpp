@@ -29,10 +29,15 @@ enum class Text : std::size_t {
     find_more_matches,
     find_previous,
     find_next,
-    find_close, // the last text: the count below follows it
+    find_close,
+    // The click of a notification, where the server shows it as a button.
+    notification_open,
+    // The tray icon's accessible title (also its tooltip) and its description.
+    tray_title,
+    tray_description, // the last text: the count below follows it
 };
 
-inline constexpr std::size_t text_count = static_cast<std::size_t>(Text::find_close) + 1;
+inline constexpr std::size_t text_count = static_cast<std::size_t>(Text::tray_description) + 1;
 
 struct TextTable {
     std::array<std::string_view, text_count> texts;

@@ -40,6 +40,7 @@
   var diziMi = Array.isArray;
   var tamsayi = parseInt;
   var sayiDegil = isNaN;
+  var sonlu = isFinite;
   var simdi = Date.now;
   var zamanla = w.setTimeout;
   var zamanIptal = w.clearTimeout;
@@ -320,6 +321,39 @@
     return kes(temiz, 0, son);
   }
 
+  // The JSON text of a value read from JSON, written from its own members only, so that
+  // nothing a page defines on the prototypes (toJSON, a getter) enters it.
+  function jsonDeger(x, derinlik) {
+    if (derinlik > 32) throw new Hata("too deep");
+    if (x === null || x === undefined) return "null";
+    if (typeof x === "string") return jsonString(x);
+    if (typeof x === "number") return sonlu(x) ? Metin(x) : "null";
+    if (typeof x === "boolean") return x ? "true" : "false";
+    var t;
+    if (diziMi(x)) {
+      t = "[";
+      for (var i = 0; i < x.length; i++) t += (i > 0 ? "," : "") + jsonDeger(x[i], derinlik + 1);
+      return t + "]";
+    }
+    var a = anahtarlar(x);
+    t = "{";
+    for (var k = 0; k < a.length; k++) {
+      t += (k > 0 ? "," : "") + jsonString(a[k]) + ":" + jsonDeger(x[a[k]], derinlik + 1);
+    }
+    return t + "}";
+  }
+
+  // A notification's own id and data: a click on it hands them back to the page.
+  function tiklama(oge) {
+    var kimlik = uye(oge, "id");
+    if (kimlik === undefined || kimlik === null) return "";
+    try {
+      return ',"kimlik":' + jsonString(yazi(kimlik)) + ',"veri":' + jsonDeger(uye(oge, "veri"), 0);
+    } catch (e) {
+      return "";
+    }
+  }
+
   function goster(l) {
     for (var i = l.length > 5 ? l.length - 5 : 0; i < l.length; i++) {
       var oge = l[i];
@@ -329,7 +363,12 @@
       try {
         komutGonder(
           "lv_bildir",
-          '{"baslik":' + jsonString(baslik || "Lumiveta") + ',"metin":' + jsonString(govde) + "}",
+          '{"baslik":' +
+            jsonString(baslik || "Lumiveta") +
+            ',"metin":' +
+            jsonString(govde) +
+            tiklama(oge) +
+            "}",
           bos
         );
       } catch (e) {

@@ -68,7 +68,13 @@ void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
 void on_startup(GApplication* app, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     shell.durum.test_hosts = read_test_hosts(); // fixed from here on
-    if (auto connected = shell.notifications.connect(); !connected) {
+    auto clicked = [&shell](std::optional<std::string> token, const PageNotification* page) {
+        // The server's token stands in for a launch's: the window comes forward with it.
+        shell.activation_token = std::move(token);
+        notification_clicked(shell.desktop, shell.durum, page);
+        shell.activation_token.reset();
+    };
+    if (auto connected = shell.notifications.connect(clicked); !connected) {
         fail_start(connected.error());
     }
     auto quit_action = own(g_simple_action_new("quit", nullptr));

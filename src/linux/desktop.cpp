@@ -1,5 +1,6 @@
 #include "linux/desktop.hpp"
 
+#include "core/texts.hpp"
 #include "linux/activation.hpp"
 #include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
@@ -14,7 +15,14 @@
 namespace lv::linux_shell {
 
 void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> body) {
-    shell_.notifications.send(title, body);
+    const auto& texts = choose_texts(first_preferred_language());
+    shell_.notifications.send(title, body, texts[Text::notification_open]);
+}
+
+void GtkDesktop::notify_for_page(std::string_view title, std::optional<std::string_view> body,
+                                 const PageNotification& page) {
+    const auto& texts = choose_texts(first_preferred_language());
+    shell_.notifications.send(title, body, texts[Text::notification_open], page);
 }
 
 Result<void> GtkDesktop::open_with_default(std::string_view address) {

@@ -12,6 +12,8 @@ class GtkDesktop final : public Desktop {
     explicit GtkDesktop(Shell& shell) : shell_(shell) {}
 
     void notify(std::string_view title, std::optional<std::string_view> body) override;
+    void notify_for_page(std::string_view title, std::optional<std::string_view> body,
+                         const PageNotification& page) override;
     Result<void> open_with_default(std::string_view address) override;
     std::optional<std::filesystem::path> data_folder() override;
     // These two in data_folder.cpp.

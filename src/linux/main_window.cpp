@@ -14,7 +14,10 @@
 #include "linux/spelling.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
-#include "lumiveta/window_icon.hpp"
+#include "lumiveta/window_icons.hpp"
+
+#include <memory>
+#include <vector>
 
 #ifdef LUMIVETA_AUTOMATION
 #include "linux/automation.hpp"
@@ -60,11 +63,19 @@ WebKitWebView* make_view(Shell& shell) {
     return view;
 }
 
-// The window icon is built into the program; a window without it still works.
-void set_window_icon(GtkWindow* window) {
-    if (auto icon = decode_png(embedded::window_icon_png, embedded::window_icon_png_size)) {
-        gtk_window_set_icon(window, icon->get());
+// The window icons are built into the program, at every size the package installs, so
+// that each desktop picks the one it draws at; a size that does not decode is left out,
+// and a window without any still works.
+void set_window_icons(GtkWindow* window) {
+    std::vector<Owned<GdkPixbuf>> decoded;
+    std::unique_ptr<GList, decltype(&g_list_free)> icons(nullptr, g_list_free);
+    for (const auto& image : embedded::window_icons) {
+        if (auto icon = decode_png(image.bytes, image.size)) {
+            icons.reset(g_list_append(icons.release(), icon->get()));
+            decoded.push_back(std::move(icon.value()));
+        }
     }
+    gtk_window_set_icon_list(window, icons.get()); // takes its own references
 }
 
 GtkWindow* make_window(Shell& shell) {
@@ -103,7 +114,7 @@ void create_main_window(Shell& shell, bool shown) {
     // Load first: the web process starts only now, and it is the slowest part of start-up.
     webkit_web_view_load_uri(shell.view, start_page_address().c_str());
     // Decoding the icon loads an image module: done while the web process starts.
-    set_window_icon(shell.ana);
+    set_window_icons(shell.ana);
     // Listing the dictionaries loads the spelling library's back ends (about 25 ms): also
     // while the web process starts, long before anyone types.
     apply_spell_checking(shell.context);

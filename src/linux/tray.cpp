@@ -1,8 +1,10 @@
 #include "linux/tray.hpp"
 
+#include "core/texts.hpp"
 #include "core/tray.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/replace_file.hpp"
+#include "linux/shell.hpp"
 #include "linux/tray_registration.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/tray_symbolic.hpp"
@@ -128,8 +130,12 @@ Result<void> build_tray(Shell& shell, std::span<const MenuEntry> entries) {
     }
     AppIndicator* indicator = made.value();
     GtkMenu* menu = make_menu(shell, entries);
-    // The title is the tooltip of the icon; no label stands next to it.
-    app_indicator_set_title(indicator, std::string(settings::product_name).c_str());
+    // The title is the tooltip of the icon and, with the icon's description, what a screen
+    // reader says of it; no label stands next to it.
+    const auto& texts = choose_texts(shell.desktop.first_preferred_language());
+    app_indicator_set_title(indicator, std::string(texts[Text::tray_title]).c_str());
+    app_indicator_set_icon_full(indicator, icon_name().c_str(),
+                                std::string(texts[Text::tray_description]).c_str());
     // The indicator opens the menu on a click by itself; clicks on the icon do nothing else.
     app_indicator_set_menu(indicator, menu);
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);

@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import os
+import re
 import sys
 import subprocess
 from pathlib import Path
@@ -263,6 +264,18 @@ def startup_id(display: str, window) -> str:
     out = subprocess.run(["xprop", "-display", display, "-id", str(window.id), "-notype",
                           "_NET_STARTUP_ID"], capture_output=True, text=True, check=True).stdout
     return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+
+
+def test_the_window_carries_the_icon_at_every_size_the_package_installs(shell, display):
+    window = shell.start().window()
+
+    # Without a length xprop cuts a long property short: the 256 pixel icon alone is 256 KB.
+    out = subprocess.run(["xprop", "-display", display.name, "-id", str(window.id), "-len",
+                          "1000000", "_NET_WM_ICON"], capture_output=True, text=True,
+                         check=True).stdout
+
+    sizes = [(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", out)]
+    assert sorted(sizes) == [(n, n) for n in (16, 24, 32, 48, 64, 128, 256)]
 
 
 def second_launch(shell, program, token):

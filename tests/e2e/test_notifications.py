@@ -6,10 +6,12 @@ import json
 
 import pytest
 
-from harness import hosts
+from harness import hosts, screenshots, x11
+from harness.program import TITLE
+from harness.waiting import wait_until
 from harness.web import Response
 from test_commands import invoke
-from test_lifecycle import NOTICE_EN
+from test_lifecycle import NOTICE_EN, startup_id
 
 # Text a page may well send: tags, entities and a link, which must reach the user as written.
 MARKED_UP = '<b>Fiş</b> & <a href="https://evil.test/">tıkla</a> 1 < 2 &amp;'
@@ -98,3 +100,136 @@ def test_an_emoji_at_the_length_limits_arrives_whole_or_is_left_out(webdriver, w
         ("c" * 118 + FACE, "d" * 298 + FACE),
         ("Yarım \ufffd", "\ufffd gövde"),
     ])
+
+
+# What a user clicks: the icon and launcher entry a server groups them under, the default
+# action, and the window brought forward with the server's token.
+APP_ID = "com.kelmar.lumiveta"
+TOKEN = "lumiveta-e2e-3_TIME4343"
+CLICKED = screenshots.FOLDER / "notifications"
+
+
+def shown_window(display):
+    """The main window of a program that WebDriver started, once it is shown."""
+    return wait_until(lambda: next((w for w in x11.find_windows(display.name, TITLE)
+                                    if w.viewable), None), 15, "the shown main window")
+
+
+def hidden_with_notice(shell, notifications, *args, env=None):
+    """The program with its window closed to the background; the notice it showed then."""
+    program = shell.start(*args, env=env)
+    window = program.window()
+    window.close()
+    window.wait_viewable(False)
+    return program, window, notifications.wait("Lumiveta")[0]
+
+
+@pytest.mark.parametrize("language, actions, offered", [
+    ("en_GB", True, ("default", "Open")),
+    ("tr_TR", True, ("default", "Aç")),
+    ("en_GB", False, ()),
+], ids=["english", "turkish", "server-without-actions"])
+def test_every_notification_names_the_icon_and_launcher_entry(shell, notifications, language,
+                                                              actions, offered):
+    if not actions:
+        notifications.withdraw("actions")
+
+    _program, _window, notice = hidden_with_notice(shell, notifications,
+                                                   env={"LANGUAGE": language})
+
+    assert notice.icon == APP_ID
+    assert notice.hints["desktop-entry"] == APP_ID
+    assert notice.actions == offered
+
+
+@pytest.mark.parametrize("language", ["en_GB", "tr_TR"], ids=["english", "turkish"])
+def test_a_click_brings_the_hidden_window_forward_with_the_servers_token(
+        webdriver, notifications, display, language):
+    page = webdriver.start(env={"LANGUAGE": language})
+    page.wait_for_script("document.readyState === 'complete'")
+    window = shown_window(display)
+    window.close()
+    window.wait_viewable(False)
+    notice = notifications.wait("Lumiveta")[0]
+
+    notifications.click(notice.id, token=TOKEN)
+
+    window.wait_viewable(True)
+    assert wait_until(lambda: startup_id(display.name, window) == TOKEN, 10,
+                      "the window to carry the server's token")
+    screenshots.save(page, display, CLICKED / f"{language[:2]}-clicked-window.png")
+
+
+NOT_A_CLICK = {
+    "another-sender": lambda server, note: server.click(note, TOKEN, impostor=True),
+    "another-id": lambda server, note: server.click(note + 1000, TOKEN),
+    "another-action": lambda server, note: server.click(note, action="ertele"),
+}
+
+
+@pytest.mark.parametrize("signal", list(NOT_A_CLICK), ids=list(NOT_A_CLICK))
+def test_signals_not_from_a_click_on_ours_leave_the_window_hidden(shell, notifications, display,
+                                                                   signal):
+    program, window, notice = hidden_with_notice(shell, notifications)
+
+    NOT_A_CLICK[signal](notifications, notice.id)
+    program.settle()
+
+    assert not window.viewable
+    # The same notification still answers the server's own click, with the server's token:
+    # an impostor's token was not kept for it.
+    notifications.click(notice.id)
+    window.wait_viewable(True)
+    assert startup_id(display.name, window) != TOKEN
+
+
+def test_without_actions_a_click_does_nothing(shell, notifications):
+    notifications.withdraw("actions")
+    program, window, notice = hidden_with_notice(shell, notifications)
+
+    notifications.click(notice.id, token=TOKEN)
+    program.settle()
+
+    assert notice.actions == ()
+    assert not window.viewable
+
+
+CLICK_LISTENER = """<title>Panel</title><script>
+Capacitor.nativeCallback("PushNotifications", "addListener",
+    {eventName: "pushNotificationActionPerformed"}, function (event) {
+  fetch("/tiklandi", {method: "POST", body: JSON.stringify(event)});
+});
+</script>"""
+
+
+@pytest.mark.timeout(90)
+def test_a_polled_notifications_click_reaches_the_page_with_its_id_and_data(
+        webdriver, web, notifications, display):
+    items = [{"baslik": "İzin onayı", "metin": "Talebiniz onaylandı", "id": "izin-7",
+              "veri": {"izin": 7, "tur": ["yillik", None, True]}},
+             {"baslik": "Duyuru", "metin": "kimliksiz"}]
+    site = web.site(hosts.COMPANY).page("/", CLICK_LISTENER)
+    site.route("/wp-json/lvk/v1/masaustu-bildirim",
+               lambda _request: Response(200, json.dumps({"bildirimler": items}),
+                                         "application/json"))
+    site.route("/tiklandi", lambda _request: Response(204))
+    page = webdriver.start()
+    page.get(site.url("/"))
+    page.execute("localStorage.setItem('lumiveta-masaustu-jeton', arguments[0])", "ab" * 32)
+    page.get(site.url("/"))
+    polled = notifications.wait("İzin onayı", timeout=30)[0]
+    plain = notifications.wait("Duyuru", timeout=30)[0]
+    window = shown_window(display)
+    window.close()
+    window.wait_viewable(False)
+
+    notifications.click(plain.id)  # no id of the page's own: the window only
+    window.wait_viewable(True)
+    notifications.click(polled.id, token=TOKEN)
+
+    told = site.wait_for_request("/tiklandi", timeout=15)
+    assert told.json() == {"actionId": "tap",
+                           "notification": {"id": "izin-7", "data": items[0]["veri"]}}
+    assert len(site.requests("/tiklandi")) == 1
+    page.execute_async("setTimeout(arguments[0], 500)")  # would a second event follow?
+    assert len(site.requests("/tiklandi")) == 1

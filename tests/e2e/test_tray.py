@@ -31,13 +31,23 @@ def labels(menu) -> list[str]:
     return ["-" if entry.kind == "separator" else entry.label for entry in menu.layout()]
 
 
-@pytest.mark.parametrize("language, expected", [("en_GB:tr", MENU_EN), ("tr_TR", MENU_TR)])
-def test_menu_entries_in_the_preferred_language(shell, tray, language, expected):
+TITLE_EN = ("Lumiveta: company notifications",
+            "Lumiveta menu: open the window, shortcuts, start at login, quit")
+TITLE_TR = ("Lumiveta: şirket bildirimleri",
+            "Lumiveta menüsü: pencereyi aç, kısayollar, oturum açılınca başlat, çık")
+
+
+@pytest.mark.parametrize("language, expected, titled", [("en_GB:tr", MENU_EN, TITLE_EN),
+                                                        ("tr_TR", MENU_TR, TITLE_TR)])
+def test_menu_entries_in_the_preferred_language(shell, tray, bus, language, expected, titled):
     shell.start("--gizli", env={"LANGUAGE": language})
 
     menu = tray.menu()
 
     assert labels(menu) == expected
+    # What a screen reader says of the icon itself.
+    item = tray.wait_for_item()
+    assert (item.property(bus, "Title"), item.property(bus, "IconAccessibleDesc")) == titled
     check = menu.layout()[7]
     assert (check.toggle_type, check.checked, check.enabled) == ("checkmark", False, True)
 
@@ -252,7 +262,7 @@ def test_tray_icon_shows_the_symbolic_mark_under_the_product_name(shell, tray, b
     tray.menu()
 
     assert item.property(bus, "Id") == "lumiveta"
-    assert item.property(bus, "Title") == "Lumiveta"
+    assert item.property(bus, "Title") == TITLE_EN[0]  # the default language: English
     assert item.property(bus, "Status") == "Active"
     assert item.property(bus, "XAyatanaLabel") == ""
     # By name, as a symbolic icon: hosts that recolour symbolic icons draw it in their colour.

@@ -667,6 +667,29 @@ describe("showing what arrives", () => {
     });
   }
 
+  // A click on the notification hands its own id and data back to the page.
+  const deep = JSON.parse("[".repeat(40) + "]".repeat(40));
+  const clicks = [
+    // [what, item, what lv_bildir gets beside baslik and metin]
+    ["an id and data", { baslik: "b", id: "izin-7", veri: { izin: 7, tur: ["y", null, true, -1.5] } },
+      { kimlik: "izin-7", veri: { izin: 7, tur: ["y", null, true, -1.5] } }],
+    ["a number as the id, no data", { baslik: "b", id: 42 }, { kimlik: "42", veri: null }],
+    ["data without an id", { baslik: "b", veri: { a: 1 } }, {}],
+    ["a null id", { baslik: "b", id: null, veri: 1 }, {}],
+    ["an id that cannot be text", { baslik: "b", id: { toString: 5 }, veri: 1 }, {}],
+    ["data nested too deep to write", { baslik: "b", id: "d", veri: deep }, {}],
+    ["a __proto__ member of the data's own", { baslik: "b", id: "p", veri: JSON.parse('{"__proto__":{"x":1}}') },
+      { kimlik: "p", veri: JSON.parse('{"__proto__":{"x":1}}') }],
+  ];
+  for (const [what, item, click] of clicks) {
+    test(`a notification's click data: ${what}`, async () => {
+      const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json({ bildirimler: [item] }) });
+      await p.clock.advance(3000);
+      const sent = p.sent.filter(([command]) => command === "lv_bildir");
+      assert.deepEqual(sent, [["lv_bildir", JSON.stringify({ baslik: "b", metin: "", ...click })]]);
+    });
+  }
+
   test("a cut at the limit never sends half a character", async () => {
     // Letters before the emoji shift them by one unit each: an odd number puts the limit
     // between the halves of a pair, an even one right after a whole emoji.
@@ -816,6 +839,14 @@ describe("a page that defines things on the prototypes", () => {
       Object.prototype.baslik = "sahte"; Object.prototype.metin = "sahte";`,
       { bildirimler: [{ metin: "yalnız metin" }, { baslik: "yalnız başlık" }], aralik: 120 },
       [{ baslik: "Lumiveta", metin: "yalnız metin" }, { baslik: "yalnız başlık", metin: "" }], 120_000],
+    ["Object.prototype.id and veri, for items without them", `
+      Object.prototype.id = "sahte"; Object.prototype.veri = "sahte";`, ANSWER, SHOWN, 120_000],
+    ["Object.prototype.toJSON and an enumerable getter, for an item's data", `
+      Object.prototype.toJSON = function () { return "sahte"; };
+      Array.prototype.toJSON = function () { return "sahte"; };
+      Object.defineProperty(Object.prototype, "gizli", { get() { return "sahte"; }, enumerable: true, configurable: true });`,
+      { bildirimler: [{ baslik: "b", metin: "m", id: "n1", veri: { a: [1, { b: null }] } }], aralik: 120 },
+      [{ baslik: "b", metin: "m", kimlik: "n1", veri: { a: [1, { b: null }] } }], 120_000],
     ["Object.prototype.aralik, for an answer without one", `
       Object.prototype.aralik = 5;`, { bildirimler: ANSWER.bildirimler }, SHOWN, 60_000],
     ["Object.prototype[Symbol.toPrimitive], for members that are objects", `

@@ -23,7 +23,11 @@ expected=(
   bin/lumiveta
   "share/applications/$app_id.desktop"
   "share/metainfo/$app_id.metainfo.xml"
+  "share/icons/hicolor/16x16/apps/$app_id.png"
+  "share/icons/hicolor/24x24/apps/$app_id.png"
   "share/icons/hicolor/32x32/apps/$app_id.png"
+  "share/icons/hicolor/48x48/apps/$app_id.png"
+  "share/icons/hicolor/64x64/apps/$app_id.png"
   "share/icons/hicolor/128x128/apps/$app_id.png"
   "share/icons/hicolor/256x256/apps/$app_id.png"
   "share/icons/hicolor/symbolic/apps/$app_id-tray-symbolic.svg"

@@ -4,6 +4,12 @@ Like real servers it may advertise "body-markup"; it then reads each body as mar
 way GNOME Shell, Plasma and dunst do (a subset of Pango's), and `shown` is the text a user
 would see. Set `hanging` and it records calls (`calls`) but never answers them, as a hung
 server does.
+
+It offers actions, as most servers do (`withdraw("actions")` makes it one that does not),
+and `click` does what a server does when the user clicks a notification: `ActivationToken`
+with the token for the program's window, then `ActionInvoked` with the action "default".
+`click(..., impostor=True)` sends the same signals from another connection of the bus, as
+any other program there could.
 """
 
 from __future__ import annotations
@@ -15,7 +21,7 @@ from dataclasses import dataclass, field
 import gi
 
 gi.require_version("Pango", "1.0")
-from gi.repository import GLib, Pango  # noqa: E402
+from gi.repository import Gio, GLib, Pango  # noqa: E402
 
 from .bus import NO_REPLY, PrivateBus
 from .waiting import Recorder
@@ -36,6 +42,7 @@ _XML = """<node>
     </method>
     <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
     <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+    <signal name="ActivationToken"><arg type="u"/><arg type="s"/></signal>
   </interface>
 </node>"""
 
@@ -109,6 +116,35 @@ class NotificationServer:
         """From now on the server also advertises `capability` (for example body-markup)."""
         with self._lock:
             self._capabilities.append(capability)
+
+    def withdraw(self, capability: str) -> None:
+        """From now on the server no longer advertises `capability` (for example actions)."""
+        with self._lock:
+            self._capabilities.remove(capability)
+
+    def click(self, note_id: int, token: str | None = None, action: str = "default",
+              impostor: bool = False) -> None:
+        """The user clicks notification `note_id`: its activation token (if given), then the
+        action, both from the server or, with `impostor`, from another bus connection."""
+        def send(connection: Gio.DBusConnection) -> None:
+            if token is not None:
+                connection.emit_signal(None, PATH, NAME, "ActivationToken",
+                                       GLib.Variant("(us)", (note_id, token)))
+            connection.emit_signal(None, PATH, NAME, "ActionInvoked",
+                                   GLib.Variant("(us)", (note_id, action)))
+            connection.flush_sync(None)
+
+        if not impostor:
+            self._bus.loop.call(lambda: send(self._bus.connection))
+            return
+        other = Gio.DBusConnection.new_for_address_sync(
+            self._bus.address,
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            send(other)
+        finally:
+            other.close_sync(None)
 
     def wait(self, title: str | None = None, count: int = 1, timeout: float = 10.0) -> list[Notification]:
         """Waits for `count` notifications (with that title, if given) and returns them."""

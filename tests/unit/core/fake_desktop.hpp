@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/desktop.hpp"
+#include "core/notification_click.hpp"
 
 #include <fstream>
 #include <map>
@@ -12,8 +13,13 @@
 namespace lv::testing {
 
 struct Notification {
+    // Most notifications are no page's own: written with title and body only.
+    Notification(std::string t, std::optional<std::string> b,
+                 std::optional<PageNotification> p = std::nullopt)
+        : title(std::move(t)), body(std::move(b)), page(std::move(p)) {}
     std::string title;
     std::optional<std::string> body;
+    std::optional<PageNotification> page; // what a click hands to the page that sent it
     bool operator==(const Notification&) const = default;
 };
 
@@ -64,6 +70,11 @@ class FakeDesktop : public Desktop {
         notifications.push_back(
             {std::string(title),
              body ? std::optional<std::string>(std::string(*body)) : std::nullopt});
+    }
+    void notify_for_page(std::string_view title, std::optional<std::string_view> body,
+                         const PageNotification& page) override {
+        notify(title, body);
+        notifications.back().page = page;
     }
     Result<void> open_with_default(std::string_view address) override {
         opened.emplace_back(address);

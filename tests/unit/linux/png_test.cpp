@@ -1,6 +1,6 @@
 #include "linux/png.hpp"
 
-#include "lumiveta/window_icon.hpp"
+#include "lumiveta/window_icons.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -8,27 +8,23 @@
 namespace lv::linux_shell {
 namespace {
 
-TEST(DecodePng, TheWindowIconDecodesAtItsSize) {
-    struct Case {
-        const unsigned char* bytes;
-        std::size_t size;
-        int side;
-    };
-    const Case cases[] = {
-        {embedded::window_icon_png, embedded::window_icon_png_size, 32},
-    };
-    for (const auto& c : cases) {
-        const auto image = decode_png(c.bytes, c.size);
+// Every size the package installs, the ones scaled at build time included.
+TEST(DecodePng, TheWindowIconsDecodeAtTheirSizes) {
+    std::vector<int> sides;
+    for (const auto& icon : embedded::window_icons) {
+        const auto image = decode_png(icon.bytes, icon.size);
         ASSERT_TRUE(image.ok()) << image.error();
-        EXPECT_EQ(gdk_pixbuf_get_width(image->get()), c.side);
-        EXPECT_EQ(gdk_pixbuf_get_height(image->get()), c.side);
+        EXPECT_EQ(gdk_pixbuf_get_width(image->get()), icon.side);
+        EXPECT_EQ(gdk_pixbuf_get_height(image->get()), icon.side);
         EXPECT_TRUE(gdk_pixbuf_get_has_alpha(image->get()));
+        sides.push_back(icon.side);
     }
+    EXPECT_EQ(sides, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
 }
 
 TEST(DecodePng, BrokenBytesGiveAnErrorText) {
-    const std::vector<unsigned char> truncated(embedded::window_icon_png,
-                                               embedded::window_icon_png + 40);
+    const std::vector<unsigned char> truncated(embedded::window_icons[0].bytes,
+                                               embedded::window_icons[0].bytes + 40);
     const std::vector<unsigned char> garbage(64, 0x5A);
     for (const auto* bytes : {&truncated, &garbage}) {
         const auto image = decode_png(bytes->data(), bytes->size());
