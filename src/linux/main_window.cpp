@@ -8,6 +8,7 @@
 #include "linux/navigation.hpp"
 #include "linux/page_recovery.hpp"
 #include "linux/png.hpp"
+#include "linux/view_accessible.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/window_icon.hpp"
@@ -85,6 +86,7 @@ void create_main_window(Shell& shell, bool shown) {
     restore_window_geometry(shell);
     connect_navigation_signals(shell);
     connect_lifecycle_signals(shell);
+    name_view_for_screen_readers(shell);
     connect_page_recovery_signals(shell);
 #ifdef LUMIVETA_AUTOMATION
     enable_benchmark(shell);
