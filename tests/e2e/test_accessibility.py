@@ -174,15 +174,15 @@ def test_tab_goes_round_each_card_through_named_controls_only(shell, screen_read
     assert seen[0] in reverse, f"Shift+Tab on {card_id}: {seen}"
     last = reverse.index(seen[0])
     assert seen == (reverse[last:] + reverse[:last]) * 2, f"Shift+Tab on {card_id}: {seen}"
-    record_walk(card_id, language, forward[:count])
+    record_walk(card_id, language, card, expected)
 
 
-def record_walk(card_id: str, language: str, stops: list[Node]) -> None:
-    """One round of Tab on the card as a screen reader announces it, kept beside the
-    screenshots for the README's table."""
+def record_walk(card_id: str, language: str, card: Node, stops: list[Node]) -> None:
+    """The card and its stops in the page's order as a screen reader announces them, kept
+    beside the screenshots for the README's table."""
     WALKS.mkdir(parents=True, exist_ok=True)
     lines = [f"{s.role} | {s.name} | {s.description} | "
-             + ", ".join(x for x in s.states if x in ANNOUNCED) for s in stops]
+             + ", ".join(x for x in s.states if x in ANNOUNCED) for s in [card, *stops]]
     (WALKS / f"{card_id}-{language}.txt").write_text("\n".join(lines) + "\n")
 
 
