@@ -2,10 +2,10 @@
 
 `AccessibilityBus` starts at-spi2-core's bus launcher on the test's session bus, so that
 GTK and the engine's web process publish the window's accessible tree there. `ScreenReader`
-reads that tree as a screen reader does: a client process of its own (this file run as a
-program, with Debian's pyatspi binding underneath), because libatspi keeps one accessibility
-bus for the life of a process and every test has a bus of its own. Keys go to the window
-through the X server, as a user's would.
+reads that tree as a screen reader does, through libatspi (the library under Debian's
+pyatspi, by GObject introspection), in a client process of its own (this module run as a
+program): libatspi keeps one accessibility bus for the life of a process, and every test
+has a bus of its own. Keys go to the window through the X server, as a user's would.
 """
 
 from __future__ import annotations
@@ -135,20 +135,19 @@ class ScreenReader:
         focused = [n for n in tree.walk() if n.focused]
         return focused[-1] if focused else None
 
-    def key(self, window_id: int, *keys: str) -> None:
-        """Keys as the user presses them, into the window that has the keyboard."""
+    def _xdotool(self, window_id: int, *args: str) -> None:
+        """Gives the window the keyboard, then runs `args` (no window manager does)."""
         env = {"DISPLAY": self.display}
         subprocess.run(["xdotool", "windowfocus", "--sync", str(window_id)], env=env,
                        check=True, timeout=bound(10))
-        subprocess.run(["xdotool", "key", "--delay", "50", *keys], env=env, check=True,
-                       timeout=bound(10))
+        subprocess.run(["xdotool", *args], env=env, check=True, timeout=bound(30))
+
+    def key(self, window_id: int, *keys: str) -> None:
+        """Keys as the user presses them, into the window."""
+        self._xdotool(window_id, "key", "--delay", "50", *keys)
 
     def type(self, window_id: int, text: str) -> None:
-        env = {"DISPLAY": self.display}
-        subprocess.run(["xdotool", "windowfocus", "--sync", str(window_id)], env=env,
-                       check=True, timeout=bound(10))
-        subprocess.run(["xdotool", "type", "--delay", "20", text], env=env, check=True,
-                       timeout=bound(30))
+        self._xdotool(window_id, "type", "--delay", "20", text)
 
     def close(self) -> None:
         try:
