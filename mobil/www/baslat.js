@@ -6,7 +6,7 @@
 
   const doc = window.document;
   const { izinliMi, adresCoz, bilgiDogrula, donusCoz, epostaGecerli, kodTemizle } = kurallar;
-  const { merkezYanitDogrula, girisAdresi } = kurallar;
+  const { merkezYanitDogrula, girisAdresi, sekmeDongusu } = kurallar;
 
   // Filled in from the build settings when the program is built.
   const CENTRAL_ORIGIN = __LV_MERKEZ__;
@@ -19,6 +19,8 @@
   const LAST_CODE_KEY = "lumiveta-son-kod";
   const INFO_PATH = "/wp-json/lvk/v1/uygulama-bilgi";
   const CARDS = ["lv-aciliyor", "lv-hata", "lv-eposta", "lv-kod", "lv-sec", "lv-onay"];
+  // Each warning and the field it speaks of.
+  const WARNED_FIELDS = { "lv-uyari": "lv-adres", "lv-ep-uyari": "lv-ep", "lv-kod-uyari": "lv-kod-girdi" };
   const HEX32 = /^[0-9a-f]{32}$/;
 
   function toText(x) {
@@ -188,11 +190,24 @@
   }
 
   // A warning shows while it has text. It leaves the focus where it is, in the field the
-  // user is typing in: its alert role has it read out.
-  function warn(id, message) {
+  // user is typing in: its alert role has it read out, and while it shows it is the field's
+  // description, so that coming back to the field repeats it. The field counts as invalid
+  // only when the warning says that what was typed is wrong (`typedWrong`): the engine would
+  // call an empty required field invalid before anything was typed.
+  function warn(id, message, typedWrong) {
     const p = $(id);
+    const field = $(WARNED_FIELDS[id]);
     p.textContent = message ? String(message) : "";
     p.hidden = !message;
+    if (message) {
+      field.setAttribute("aria-describedby", id);
+      // The engine gives the field a description from its title, not from describedby.
+      field.setAttribute("title", String(message));
+    } else {
+      field.removeAttribute("aria-describedby");
+      field.removeAttribute("title");
+    }
+    field.setAttribute("aria-invalid", message && typedWrong ? "true" : "false");
   }
 
   function leaveFor(address) {
@@ -344,10 +359,10 @@
     e.preventDefault();
     warn("lv-uyari", "");
     const typed = $("lv-adres").value;
-    if (!typed.trim()) return warn("lv-uyari", text("bos"));
+    if (!typed.trim()) return warn("lv-uyari", text("bos"), true);
     const address = adresCoz(typed, extraHosts);
-    if (!address) return warn("lv-uyari", text("gecersiz"));
-    if (!izinliMi(address.host, extraHosts)) return warn("lv-uyari", text("izinsiz"));
+    if (!address) return warn("lv-uyari", text("gecersiz"), true);
+    if (!izinliMi(address.host, extraHosts)) return warn("lv-uyari", text("izinsiz"), true);
     const button = $("lv-devam");
     button.disabled = true;
     fetchInfo(address, 10000)
@@ -496,7 +511,7 @@
     e.preventDefault();
     warn("lv-ep-uyari", "");
     const email = $("lv-ep").value.trim().toLowerCase();
-    if (!epostaGecerli(email)) return warn("lv-ep-uyari", text("epGecersiz"));
+    if (!epostaGecerli(email)) return warn("lv-ep-uyari", text("epGecersiz"), true);
     if (!hasCrypto()) return warn("lv-ep-uyari", text("sifreleme"));
     const button = $("lv-ep-gonder");
     button.disabled = true;
@@ -526,7 +541,7 @@
     e.preventDefault();
     warn("lv-kod-uyari", "");
     const kod = kodTemizle($("lv-kod-girdi").value);
-    if (!kod) return warn("lv-kod-uyari", text("kodBos"));
+    if (!kod) return warn("lv-kod-uyari", text("kodBos"), true);
     const button = $("lv-kod-gir");
     button.disabled = true;
     button.textContent = text("giriliyor");
@@ -578,6 +593,28 @@
     }
   }
 
+  // The shown card's controls, in the engine's Tab order (the page sets no positive tabindex).
+  function cardControls() {
+    const card = CARDS.map($).find((c) => !c.hidden);
+    if (!card) return [];
+    return [...card.querySelectorAll("button, input, a[href]")].filter(
+      (e) => !e.disabled && e.getClientRects().length > 0
+    );
+  }
+
+  // Tab past the shown card's last control (or Shift+Tab before its first) would hand the
+  // focus out of the page to the window, a stop that nobody sees and a screen reader cannot
+  // name: it goes round the card instead.
+  function keepTabInCard(e) {
+    // Shift+Tab comes as the key GTK calls ISO_Left_Tab: its code is Tab's, its name is not.
+    if ((e.key !== "Tab" && e.keyCode !== 9) || e.altKey || e.ctrlKey || e.metaKey) return;
+    const controls = cardControls();
+    const next = sekmeDongusu(controls.indexOf(doc.activeElement), controls.length, e.shiftKey);
+    if (next < 0) return;
+    e.preventDefault();
+    controls[next].focus();
+  }
+
   function scan() {
     callPlugin("CapacitorBarcodeScanner", "scanBarcode", { hint: 0 }).then(
       (r) => {
@@ -601,6 +638,7 @@
       if (retry) retry();
     });
     window.addEventListener("online", networkBack);
+    doc.addEventListener("keydown", keepTabInCard);
     doc.addEventListener("visibilitychange", scheduleAutoRetry);
     onClick("lv-hata-degistir", () => firstScreen());
     onClick("lv-adrese-gec", addressScreen);

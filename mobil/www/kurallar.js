@@ -163,6 +163,17 @@ const kurallar = (() => {
     }
   }
 
+  // Where Tab goes from the control at `index` of a card's `count` controls (-1: from none of
+  // them, the card itself say), where the engine would otherwise hand the focus out of the
+  // page: past the last control to the first, and backwards before the first to the last.
+  // -1 where the engine's own order stays in the card.
+  function sekmeDongusu(index, count, geri) {
+    if (!Number.isInteger(index) || !Number.isInteger(count) || count <= 0) return -1;
+    if (index < -1 || index >= count) return -1;
+    if (geri) return index <= 0 ? count - 1 : -1;
+    return index === count - 1 ? 0 : -1;
+  }
+
   return {
     IZINLI: IZINLI,
     izinliMi: izinliMi,
@@ -173,6 +184,7 @@ const kurallar = (() => {
     kodTemizle: kodTemizle,
     merkezYanitDogrula: merkezYanitDogrula,
     girisAdresi: girisAdresi,
+    sekmeDongusu: sekmeDongusu,
   };
 })();
 

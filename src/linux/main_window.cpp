@@ -12,6 +12,7 @@
 #include "linux/png.hpp"
 #include "linux/shortcuts.hpp"
 #include "linux/spelling.hpp"
+#include "linux/view_accessible.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/window_icons.hpp"
@@ -106,6 +107,7 @@ void create_main_window(Shell& shell, bool shown) {
     connect_navigation_signals(shell);
     connect_context_menu(shell);
     connect_lifecycle_signals(shell);
+    name_view_for_screen_readers(shell);
     connect_page_recovery_signals(shell);
     connect_shortcuts(shell);
 #ifdef LUMIVETA_AUTOMATION

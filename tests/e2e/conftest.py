@@ -17,6 +17,7 @@ gi.require_version("GLib", "2.0")
 
 from harness import processes  # noqa: E402
 from harness.accessibility import Accessibility  # noqa: E402
+from harness.screen_reader import AccessibilityBus, ScreenReader  # noqa: E402
 from harness.bus import MainLoopThread, PrivateBus  # noqa: E402
 from harness.display import open_display  # noqa: E402
 from harness.home import Home  # noqa: E402
@@ -204,9 +205,9 @@ def tray(bus) -> TrayWatcher:
 
 
 @pytest.fixture
-def accessibility(bus, display, logs) -> Accessibility:
+def accessibility(bus, home, display, logs) -> Accessibility:
     """The accessibility bus: start the program with `accessibility.environment` added."""
-    reader = Accessibility(bus, display.name, logs / "at-spi-bus-launcher.log")
+    reader = Accessibility(bus, home.environment(), display.name, logs)
     yield reader
     reader.close()
 
@@ -235,6 +236,19 @@ def network() -> Network:
 def environment(home, bus, display) -> dict[str, str]:
     """The program's environment; a test may add to it before starting anything."""
     return program_environment(home, bus, display)
+
+
+@pytest.fixture
+def screen_reader(bus, home, display, logs, environment) -> ScreenReader:
+    """The accessibility bus on the test's session bus, the program's bridge to it on, and a
+    screen reader's client: tree(pid), focus(tree), key(window, ...), type(window, text)."""
+    a11y = AccessibilityBus(bus, home.environment(), logs)
+    # GTK loads its accessibility bridge unless this is set; the web process follows it.
+    environment.pop("NO_AT_BRIDGE", None)
+    reader = ScreenReader(a11y, display.name, logs)
+    yield reader
+    reader.close()
+    a11y.close()
 
 
 @pytest.fixture

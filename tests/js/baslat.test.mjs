@@ -26,7 +26,7 @@ describe("the module", () => {
   test("exports exactly the rules, and the patterns from the build settings", () => {
     assert.deepEqual(Object.keys(R), [
       "IZINLI", "izinliMi", "adresCoz", "bilgiDogrula", "donusCoz", "epostaGecerli",
-      "kodTemizle", "merkezYanitDogrula", "girisAdresi",
+      "kodTemizle", "merkezYanitDogrula", "girisAdresi", "sekmeDongusu",
     ]);
     assert.deepEqual(plain(R.IZINLI), [
       "kelmar.example", "*.kelmar.example", "lumiveta.example", "*.lumiveta.example",
@@ -241,6 +241,33 @@ describe("girisAdresi", () => {
   ];
   for (const [giris, kod, v, expected] of cases) {
     test(expected, () => assert.equal(R.girisAdresi(giris, kod, v), expected));
+  }
+});
+
+describe("sekmeDongusu", () => {
+  // [index of the focused control (-1: none of them), controls, backwards, expected]
+  const cases = [
+    [2, 3, false, 0], // past the last: round to the first
+    [0, 3, false, -1], // the engine's own order
+    [1, 3, false, -1],
+    [-1, 3, false, -1], // from the card itself on to its first control: the engine's
+    [0, 3, true, 2], // before the first: round to the last
+    [-1, 3, true, 2], // back from the card itself would leave the page too
+    [2, 3, true, -1],
+    [1, 3, true, -1],
+    [0, 1, false, 0], // one control: it stays
+    [0, 1, true, 0],
+    [-1, 0, false, -1], // no control: the engine decides
+    [-1, 0, true, -1],
+    [3, 3, false, -1], // an index the list does not have
+    [-2, 3, true, -1],
+    [1.5, 3, false, -1],
+    ["1", 3, false, -1],
+    [1, "3", true, -1],
+  ];
+  for (const [index, count, back, expected] of cases) {
+    test(`${JSON.stringify(index)} of ${JSON.stringify(count)}${back ? " backwards" : ""} → ${expected}`, () =>
+      assert.equal(R.sekmeDongusu(index, count, back), expected));
   }
 });
 
@@ -492,4 +519,47 @@ describe("the error card tries the company again by itself", () => {
     assert.deepEqual(p.left, [`${KOK}/uygulama/`]);
     assert.deepEqual(c.pending(), []);
   });
+});
+
+describe("a warning and its field, as a screen reader meets them", () => {
+  // The field's state after a submit of `typed`: [aria-invalid, aria-describedby, warning text].
+  const TEXT = { epGecersiz: "Geçerli bir e-posta adresi yazın.", bos: "Şirketinizin adresini yazın." };
+  const cases = [
+    // [what the test does first, field, form, warning, typed, expected]
+    ["e-mail card", "lv-ep", "lv-ep-form", "lv-ep-uyari", "", ["true", "lv-ep-uyari", TEXT.epGecersiz]],
+    ["e-mail card", "lv-ep", "lv-ep-form", "lv-ep-uyari", "ali@", ["true", "lv-ep-uyari", TEXT.epGecersiz]],
+    // Nothing wrong with what was typed (this page has no crypto): described, not invalid.
+    ["e-mail card", "lv-ep", "lv-ep-form", "lv-ep-uyari", "ali@sirketiniz.example", ["false", "lv-ep-uyari", null]],
+    ["address card", "lv-adres", "lv-form", "lv-uyari", "  ", ["true", "lv-uyari", TEXT.bos]],
+    ["address card", "lv-adres", "lv-form", "lv-uyari", "evil.test", ["true", "lv-uyari", null]],
+    // Accepted: the warning goes, and with it the description and the invalid state.
+    ["address card", "lv-adres", "lv-form", "lv-uyari", "acme.kelmar.example", ["false", null, null]],
+  ];
+  for (const [where, fieldId, formId, warningId, typed, expected] of cases) {
+    test(`${where}: ${JSON.stringify(typed)} → ${JSON.stringify(expected)}`, async () => {
+      const p = startPage([], "");
+      await settled();
+      const $ = (id) => p.doc.getElementById(id);
+      if (formId === "lv-form") $("lv-adrese-gec").click();
+      const field = $(fieldId);
+      const before = [field.getAttribute("aria-invalid"), field.getAttribute("aria-describedby"), field.getAttribute("title")];
+      assert.deepEqual(before, ["false", null, null], "before any submit");
+      // A first failed submit, so that the one under test must also clear what it left.
+      field.value = "";
+      $(formId).listeners.submit[0]({ preventDefault() {} });
+      field.value = typed;
+      $(formId).listeners.submit[0]({ preventDefault() {} });
+      await settled();
+      const warning = $(warningId);
+      const [invalid, describedBy, title] = expected;
+      assert.deepEqual(
+        [field.getAttribute("aria-invalid"), field.getAttribute("aria-describedby")],
+        [invalid, describedBy]
+      );
+      // The description is the shown warning's own text, whatever it says.
+      assert.equal(field.getAttribute("title"), describedBy ? warning.textContent : null);
+      assert.equal(warning.hidden, !describedBy);
+      if (title !== null) assert.equal(warning.textContent, title);
+    });
+  }
 });

@@ -1,9 +1,9 @@
 """The accessibility bus (AT-SPI) of a test: what a screen reader reads of the program's
 menus and fields, the only outside view of a context menu's entries.
 
-The bus launcher runs on the test's private bus; its address goes to the program
-explicitly, so that nothing reads a stale address from the display's root window, which
-every test of a run shares.
+The bus launcher (`screen_reader.AccessibilityBus`) runs on the test's private bus; its
+address goes to the program explicitly, so that nothing reads a stale address from the
+display's root window, which every test of a run shares.
 """
 
 from __future__ import annotations
@@ -12,23 +12,20 @@ import json
 import subprocess
 from pathlib import Path
 
-from . import processes
 from .bus import PrivateBus
+from .screen_reader import BUS_NAME, AccessibilityBus
 from .waiting import bound, wait_until
 
-_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 _READER = Path(__file__).with_name("atspi_read.py")
 
 
 class Accessibility:
-    def __init__(self, bus: PrivateBus, display: str, log: Path) -> None:
-        self._log = open(log, "wb")
+    def __init__(self, bus: PrivateBus, home_environment: dict[str, str], display: str,
+                 logs: Path) -> None:
+        self._bus = AccessibilityBus(bus, home_environment, logs)
         self._env = {"DISPLAY": display, "DBUS_SESSION_BUS_ADDRESS": bus.address,
                      "PATH": "/usr/bin:/bin"}
-        self.process = subprocess.Popen([_LAUNCHER], env=self._env, stdin=subprocess.DEVNULL,
-                                        stdout=self._log, stderr=self._log)
-        wait_until(lambda: bus.name_owner("org.a11y.Bus"), 15, "the accessibility bus launcher")
-        (self.address,) = bus.call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+        (self.address,) = bus.call(BUS_NAME, "/org/a11y/bus", BUS_NAME, "GetAddress",
                                    reply_type="(s)")
 
     @property
@@ -63,5 +60,4 @@ class Accessibility:
         wait_until(lambda: self._shown_menu() is None, timeout, "no shown menu", interval=0.2)
 
     def close(self) -> None:
-        processes.stop(self.process)
-        self._log.close()
+        self._bus.close()
