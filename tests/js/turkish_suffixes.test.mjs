@@ -128,9 +128,10 @@ function moduleExports(file) {
 }
 
 const textsSource = read(root, "src", "core", "texts.cpp");
+// Comments go first: one may hold a brace.
 const enumerators = read(root, "src", "core", "texts.hpp")
-  .match(/enum class Text : std::size_t \{([^}]*)\}/)[1]
   .replace(/\/\/.*$/gm, "")
+  .match(/enum class Text : std::size_t \{([^}]*)\}/)[1]
   .split(",")
   .filter((e) => e.trim()).length;
 
