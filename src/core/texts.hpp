@@ -20,11 +20,28 @@ enum class Text : std::size_t {
     download_finished,
     download_failed,
     // The background notice where no tray shows the icon: it points at the launcher.
-    background_notice_without_tray, // the last text: the count below follows it
+    background_notice_without_tray,
+    // The permission dialog: its title, its two answers, and one question per kind with
+    // "{host}" where the page's host goes.
+    permission_title,
+    permission_allow,
+    permission_deny,
+    permission_microphone,
+    permission_camera,
+    permission_camera_and_microphone,
+    permission_screen,
+    permission_location,
+    permission_notifications,
+    permission_clipboard_read,
+    permission_device_info,
+    permission_media_key_system,
+    permission_pointer_lock,
+    permission_website_data_access,
+    permission_media_plugins, // the last text: the count below follows it
 };
 
 inline constexpr std::size_t text_count =
-    static_cast<std::size_t>(Text::background_notice_without_tray) + 1;
+    static_cast<std::size_t>(Text::permission_media_plugins) + 1;
 
 struct TextTable {
     std::array<std::string_view, text_count> texts;
