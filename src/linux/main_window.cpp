@@ -7,6 +7,7 @@
 #include "linux/lifecycle.hpp"
 #include "linux/navigation.hpp"
 #include "linux/page_recovery.hpp"
+#include "linux/permissions.hpp"
 #include "linux/png.hpp"
 #include "linux/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
@@ -83,6 +84,7 @@ void create_main_window(Shell& shell, bool shown) {
     gtk_container_add(GTK_CONTAINER(shell.ana), GTK_WIDGET(shell.view));
     gtk_widget_show(GTK_WIDGET(shell.view));
     restore_window_geometry(shell);
+    connect_permission_signals(shell); // first: it only watches the navigation signals
     connect_navigation_signals(shell);
     connect_lifecycle_signals(shell);
     connect_page_recovery_signals(shell);
