@@ -150,22 +150,25 @@ def test_a_closed_dialog_refuses_for_now_and_remembers_nothing(webdriver, web, d
 
 
 FOREIGN_FRAME = "<iframe id='f' allow='geolocation; clipboard-read' src='{src}'></iframe>"
+SANDBOXED_FRAME = ("<iframe id='f' sandbox='allow-scripts' allow='geolocation; clipboard-read' "
+                   "src='{src}'></iframe>")
 
 
+# Only what reaches the shell: the engine itself refuses web notifications in any frame, and
+# the location in a sandboxed one, before asking anybody.
 @pytest.mark.timeout(120)
-@pytest.mark.parametrize("kind, allowed, refused", KINDS)
-@pytest.mark.parametrize("frame", [
-    pytest.param(lambda foreign, company: FOREIGN_FRAME.format(src=foreign.url("/")),
-                 id="foreign-frame"),
-    pytest.param(lambda foreign, company: "<iframe id='f' sandbox='allow-scripts' "
-                 f"allow='geolocation; clipboard-read' src='{company.url('/ic')}'></iframe>",
-                 id="sandboxed-frame"),
+@pytest.mark.parametrize("frame, kind, refused", [
+    pytest.param(FOREIGN_FRAME, "location", "code 1", id="foreign-location"),
+    pytest.param(FOREIGN_FRAME, "clipboard-read", "NotAllowedError", id="foreign-clipboard-read"),
+    pytest.param(SANDBOXED_FRAME, "clipboard-read", "NotAllowedError",
+                 id="sandboxed-clipboard-read"),
 ])
 def test_a_frame_inside_a_company_page_is_refused_without_asking(
-        webdriver, web, display, home, frame, kind, allowed, refused):
+        webdriver, web, display, home, frame, kind, refused):
     foreign = web.site(hosts.FOREIGN).page("/", html())
     site = web.site(hosts.COMPANY).page("/ic", html())
-    site.page("/", html(frame(foreign, site)))
+    src = site.url("/ic") if frame is SANDBOXED_FRAME else foreign.url("/")
+    site.page("/", html(frame.format(src=src)))
     page = open_company(webdriver, site)
     page.call("POST", "/frame", {"id": page.wait_for("#f").to_json()})
     page.wait_for_script("window.results !== undefined")
@@ -195,23 +198,14 @@ def ask_without_click(page, kind: str) -> str:
         "e => done(e.name || String(e)));")
 
 
-@pytest.mark.parametrize("kind, refused", [("location", "code 1"), ("notifications", "denied")])
-def test_the_start_page_is_refused_without_asking(webdriver, display, home, kind, refused):
+# Web notifications on the start page, and every kind on a plain-http page (no secure
+# context), the engine refuses before the shell hears of them.
+def test_the_start_page_is_refused_without_asking(webdriver, display, home):
     page = webdriver.start()
     page.wait_for_script("location.protocol === 'lvapp:'")
 
-    assert ask_without_click(page, kind) == refused
+    assert ask_without_click(page, "location") == "code 1"
     assert dialogs(display) == []
-    assert answers(home) is None
-
-
-@pytest.mark.parametrize("kind, allowed, refused", KINDS)
-def test_a_plain_http_page_is_refused_without_asking(webdriver, web, display, home,
-                                                     kind, allowed, refused):
-    site = web.site(hosts.DEV, tls=False).page("/", html())
-    page = open_company(webdriver, site, env={"LUMIVETA_DENEME": f"{hosts.DEV}:{site.port}"})
-
-    assert unasked(page, display, kind) != allowed
     assert answers(home) is None
 
 
