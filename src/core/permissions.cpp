@@ -52,6 +52,37 @@ std::optional<PermissionKind> permission_kind_from_name(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<PermissionKind> permission_kind_from_query_name(std::string_view name) {
+    constexpr std::pair<std::string_view, PermissionKind> names[] = {
+        {"camera", PermissionKind::camera},
+        {"microphone", PermissionKind::microphone},
+        {"geolocation", PermissionKind::location},
+        {"notifications", PermissionKind::notifications},
+    };
+    for (const auto& [known, kind] : names) {
+        if (known == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+PermissionState permission_state(PermissionKind kind, std::string_view page_address,
+                                 std::string_view querying_origin, std::optional<bool> remembered) {
+    if (permission_origin(page_address) != querying_origin) {
+        return PermissionState::denied;
+    }
+    switch (decide_permission(kind, {std::string(page_address), true}, remembered)) {
+    case PermissionDecision::allow:
+        return PermissionState::granted;
+    case PermissionDecision::ask:
+        return PermissionState::prompt;
+    case PermissionDecision::deny:
+        break;
+    }
+    return PermissionState::denied;
+}
+
 std::optional<std::string> permission_origin(std::string_view page_address) {
     const auto address = url::parse(page_address);
     // Plain http (a test host included), the start page and anything outside never ask.

@@ -56,6 +56,18 @@ struct PermissionRequester {
 PermissionDecision decide_permission(PermissionKind kind, const PermissionRequester& requester,
                                      std::optional<bool> remembered);
 
+enum class PermissionState { granted, denied, prompt };
+
+// The kind behind a name of the web's Permissions API that the engine queries ("geolocation",
+// "camera", ...); nullopt for a name the shell leaves to the engine.
+std::optional<PermissionKind> permission_kind_from_query_name(std::string_view name);
+
+// What navigator.permissions.query tells a frame of `querying_origin` in the page shown: what
+// a request would get, "prompt" where it would be asked. A frame of another origin learns
+// only that it would be refused.
+PermissionState permission_state(PermissionKind kind, std::string_view page_address,
+                                 std::string_view querying_origin, std::optional<bool> remembered);
+
 // The origin answers are remembered under: "https://host" of an admitted https page, else
 // nullopt (nothing is ever asked or remembered for it).
 std::optional<std::string> permission_origin(std::string_view page_address);

@@ -228,6 +228,32 @@ gboolean on_show_notification(WebKitWebView* view, WebKitNotification* notificat
     return TRUE; // never the engine's own way of showing it
 }
 
+// navigator.permissions.query: the answer a request would get, so that a page shows the
+// right state after a restart without asking again.
+gboolean on_query_permission_state(WebKitWebView* view, WebKitPermissionStateQuery* query,
+                                   gpointer data) {
+    const auto kind =
+        permission_kind_from_query_name(webkit_permission_state_query_get_name(query));
+    if (!kind) {
+        return FALSE; // the engine's own answer
+    }
+    auto& shell = *static_cast<Shell*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    const std::string page = uri ? uri : "";
+    const auto origin = own(
+        webkit_security_origin_to_string(webkit_permission_state_query_get_security_origin(query)));
+    const auto page_origin = permission_origin(page);
+    const auto remembered =
+        page_origin ? remembered_answer(load_answers(shell), *page_origin, *kind) : std::nullopt;
+    const PermissionState state =
+        permission_state(*kind, page, origin ? origin.get() : "null", remembered);
+    webkit_permission_state_query_finish(
+        query, state == PermissionState::granted  ? WEBKIT_PERMISSION_STATE_GRANTED
+               : state == PermissionState::denied ? WEBKIT_PERMISSION_STATE_DENIED
+                                                  : WEBKIT_PERMISSION_STATE_PROMPT);
+    return TRUE;
+}
+
 // Every frame's page arrives here before it is shown, so a frame is counted before any
 // script of it could ask for anything.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -256,6 +282,8 @@ void connect_permission_signals(Shell& shell) {
     webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(shell.view), TRUE);
     g_signal_connect(shell.view, "permission-request", G_CALLBACK(on_permission_request), &shell);
     g_signal_connect(shell.view, "show-notification", G_CALLBACK(on_show_notification), &shell);
+    g_signal_connect(shell.view, "query-permission-state", G_CALLBACK(on_query_permission_state),
+                     &shell);
 }
 
 } // namespace lv::linux_shell

@@ -77,6 +77,18 @@ def open_company(webdriver, site, *args: str, env: dict[str, str] | None = None)
     return page
 
 
+# The names navigator.permissions.query knows (the engine has none for the clipboard).
+QUERY_NAMES = {"location": "geolocation", "notifications": "notifications"}
+
+
+def check_state(page, kind: str, expected: str) -> None:
+    """What navigator.permissions.query tells the page about `kind`, where it can ask."""
+    if kind in QUERY_NAMES:
+        assert page.execute_async(
+            "const done = arguments[1]; navigator.permissions.query({name: arguments[0]})"
+            ".then(s => done(s.state), e => done(e.name));", QUERY_NAMES[kind]) == expected
+
+
 def reload(page) -> None:
     page.execute("window.stale = true; location.reload();")
     page.wait_for_script("window.results !== undefined && window.stale === undefined")
@@ -105,6 +117,7 @@ def test_a_company_page_is_asked_once_remembered_across_a_restart_and_forgotten_
         webdriver, web, display, home, kind, allowed, refused):
     site = web.site(hosts.COMPANY).page("/", html())
     page = open_company(webdriver, site)
+    check_state(page, kind, "prompt")
 
     assert answered(page, display, kind, ALLOW) == allowed
     assert answers(home) == {COMPANY_ORIGIN: {kind: True}}
@@ -112,14 +125,17 @@ def test_a_company_page_is_asked_once_remembered_across_a_restart_and_forgotten_
 
     page.quit()
     page = open_company(webdriver, site)
+    check_state(page, kind, "granted")
     assert unasked(page, display, kind) == allowed
 
     page.quit()
     page = open_company(webdriver, site, FORGET)
     assert answers(home) is None
+    check_state(page, kind, "prompt")
     assert answered(page, display, kind, DENY) == refused
     assert answers(home) == {COMPANY_ORIGIN: {kind: False}}
     assert unasked(page, display, kind) == refused
+    check_state(page, kind, "denied")
 
 
 @pytest.mark.timeout(120)

@@ -83,6 +83,51 @@ TEST(PermissionDecision, KindsThatNoPageOfItsOwnAsksForAreRefusedEvenWhenRemembe
     }
 }
 
+TEST(PermissionState, APageLearnsWhatItsRequestWouldGetAndAnotherOriginOnlyARefusal) {
+    using S = PermissionState;
+    const std::string own = "https://acme.kelmar.example";
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string querying;
+        std::optional<bool> remembered;
+        S expected;
+    };
+    const Case cases[] = {
+        {"not yet asked", company, own, std::nullopt, S::prompt},
+        {"allowed", company, own, true, S::granted},
+        {"refused", company, own, false, S::denied},
+        {"a frame of another site", company, "https://evil.test", true, S::denied},
+        {"a sandboxed frame", company, "null", true, S::denied},
+        {"the start page", "lvapp://localhost/index.html", "lvapp://localhost", std::nullopt,
+         S::denied},
+        {"plain http", "http://acme.kelmar.example/", "http://acme.kelmar.example", true,
+         S::denied},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(permission_state(K::location, c.page, c.querying, c.remembered), c.expected)
+            << c.name;
+    }
+    EXPECT_EQ(permission_state(K::website_data_access, company, own, true), S::denied);
+}
+
+TEST(PermissionState, TheQueryNamesOfTheKindsThePageCanAskFor) {
+    const std::pair<const char*, std::optional<K>> cases[] = {
+        {"camera", K::camera},
+        {"microphone", K::microphone},
+        {"geolocation", K::location},
+        {"notifications", K::notifications},
+        {"clipboard-read", std::nullopt}, // the engine has no such query
+        {"location", std::nullopt},
+        {"Geolocation", std::nullopt},
+        {"push", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, kind] : cases) {
+        EXPECT_EQ(permission_kind_from_query_name(name), kind) << name;
+    }
+}
+
 TEST(PermissionOrigin, OnlyAdmittedHttpsPagesHaveOne) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {company, "https://acme.kelmar.example"},
