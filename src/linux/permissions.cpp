@@ -122,6 +122,9 @@ void answer(WebKitPermissionRequest* request, bool allowed) {
 void on_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
     const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
     gtk_widget_destroy(GTK_WIDGET(dialog));
+    if (pending->kind == PermissionKind::clipboard_read) {
+        --pending->shell->clipboard_questions;
+    }
     const bool allowed = response == GTK_RESPONSE_ACCEPT;
     answer(pending->request.get(), allowed);
     // Escape or a closed dialog is no answer: no for now, asked again next time.
@@ -150,6 +153,9 @@ void ask(std::unique_ptr<Pending> pending) {
     // Enter without a look refuses.
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
     gtk_widget_grab_focus(deny);
+    if (pending->kind == PermissionKind::clipboard_read) {
+        ++shell.clipboard_questions;
+    }
     g_signal_connect(dialog, "response", G_CALLBACK(on_dialog_response), pending.release());
     gtk_widget_show(dialog);
 }
