@@ -1,6 +1,7 @@
 #include "core/lifecycle.hpp"
 
 #include "core/deep_links.hpp"
+#include "core/permissions.hpp"
 #include "core/texts.hpp"
 #include "core/tray.hpp"
 #include "lumiveta/build_settings.hpp"
@@ -41,6 +42,8 @@ LaunchArguments read_launch_arguments(std::span<const std::string> arguments) {
     read.hidden =
         std::find(arguments.begin(), arguments.end(), hidden_start_argument) != arguments.end();
     read.quit = std::find(arguments.begin(), arguments.end(), quit_argument) != arguments.end();
+    read.forget_permissions = std::find(arguments.begin(), arguments.end(),
+                                        forget_permissions_argument) != arguments.end();
     std::copy_if(arguments.begin(), arguments.end(), std::back_inserter(read.links),
                  [](const std::string& argument) { return is_link_argument(argument); });
     return read;
@@ -50,6 +53,9 @@ Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments&
     if (arguments.quit) {
         quit(desktop, durum);
         return {};
+    }
+    if (arguments.forget_permissions) {
+        forget_permission_answers(desktop);
     }
     // Before the window exists: the start page asks for the pending address as it loads.
     take_links_at_start(durum, arguments.links);
@@ -61,6 +67,9 @@ void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& argumen
     if (arguments.quit) {
         quit(desktop, durum);
         return;
+    }
+    if (arguments.forget_permissions) {
+        forget_permission_answers(desktop);
     }
     if (!arguments.links.empty()) {
         handle_new_links(desktop, durum, new_link_payload(arguments.links));

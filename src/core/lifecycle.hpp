@@ -19,24 +19,26 @@ inline constexpr std::string_view background_marker_name = "arkaplan-ipucu";
 inline constexpr std::string_view quit_argument = "--cikis";
 
 // What the start arguments (without the program's name) ask for. An argument that begins
-// with '-' is an option (only --gizli and --cikis mean anything); one that parses as an
-// absolute URL is a link, to be checked later; anything else is a stray word and ignored.
+// with '-' is an option (only --gizli, --cikis and --izinleri-unut mean anything); one that parses
+// as an absolute URL is a link, to be checked later; anything else is a stray word and ignored.
 struct LaunchArguments {
     bool hidden = false; // --gizli anywhere among them
     std::vector<std::string> links;
     bool quit = false; // --cikis: the launcher's quit action, the way out without a tray
+    bool forget_permissions = false; // --izinleri-unut: every page is asked again
 };
 LaunchArguments read_launch_arguments(std::span<const std::string> arguments);
 
 // The start-up hook, at the primary instance's first launch: the links present at start
 // (an accepted sign-in return link becomes the pending launch address), the main window
 // (shown unless hidden), then the tray. An error makes the start fail. Asked to quit, with
-// no instance running, it ends at once.
+// no instance running, it ends at once. Asked to forget the permission answers, it does so
+// before the window is made.
 Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
 
 // A later launch handed over by a second process, which ends with 0 on its own. Asked to
-// quit, it quits; otherwise its links arrive as one new-link event, and then the window
-// comes forward, also when every link was refused.
+// quit, it quits; asked to forget the permission answers, it does; its links arrive as one new-link
+// event, and then the window comes forward, also when every link was refused.
 void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
 
 // The desktop activating the running program.

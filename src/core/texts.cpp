@@ -32,6 +32,21 @@ constexpr TextTable english{{
     "Open",
     "Lumiveta: company notifications",
     "Lumiveta menu: open the window, shortcuts, start at login, quit",
+    "Permission request",
+    "Allow",
+    "Don't allow",
+    "{host} wants to use your microphone.",
+    "{host} wants to use your camera.",
+    "{host} wants to use your camera and microphone.",
+    "{host} wants to see your screen.",
+    "{host} wants to know your location.",
+    "{host} wants to show you notifications.",
+    "{host} wants to read what you copied to the clipboard.",
+    "{host} wants to know the names of your cameras and microphones.",
+    "{host} wants to play protected media.",
+    "{host} wants to hide and take over the mouse pointer.",
+    "{host} wants to use its data while inside another site.",
+    "{host} wants to install media plugins.",
 }};
 
 constexpr TextTable turkish{{
@@ -60,6 +75,21 @@ constexpr TextTable turkish{{
     "Aç",
     "Lumiveta: şirket bildirimleri",
     "Lumiveta menüsü: pencereyi aç, kısayollar, oturum açılınca başlat, çık",
+    "İzin isteği",
+    "İzin ver",
+    "İzin verme",
+    "{host} mikrofonunuzu kullanmak istiyor.",
+    "{host} kameranızı kullanmak istiyor.",
+    "{host} kameranızı ve mikrofonunuzu kullanmak istiyor.",
+    "{host} ekranınızı görmek istiyor.",
+    "{host} konumunuzu öğrenmek istiyor.",
+    "{host} size bildirim göstermek istiyor.",
+    "{host} panoya kopyaladıklarınızı okumak istiyor.",
+    "{host} kameralarınızın ve mikrofonlarınızın adlarını öğrenmek istiyor.",
+    "{host} korumalı medya oynatmak istiyor.",
+    "{host} fare işaretçisini gizleyip denetimine almak istiyor.",
+    "{host} başka bir sitenin içindeyken kendi verilerini kullanmak istiyor.",
+    "{host} medya eklentileri kurmak istiyor.",
 }};
 
 // A table with a text missing would show an empty menu entry.

@@ -34,10 +34,28 @@ enum class Text : std::size_t {
     notification_open,
     // The tray icon's accessible title (also its tooltip) and its description.
     tray_title,
-    tray_description, // the last text: the count below follows it
+    tray_description,
+    // The permission dialog: its title, its two answers, and one question per kind with
+    // "{host}" where the page's host goes.
+    permission_title,
+    permission_allow,
+    permission_deny,
+    permission_microphone,
+    permission_camera,
+    permission_camera_and_microphone,
+    permission_screen,
+    permission_location,
+    permission_notifications,
+    permission_clipboard_read,
+    permission_device_info,
+    permission_media_key_system,
+    permission_pointer_lock,
+    permission_website_data_access,
+    permission_media_plugins, // the last text: the count below follows it
 };
 
-inline constexpr std::size_t text_count = static_cast<std::size_t>(Text::tray_description) + 1;
+inline constexpr std::size_t text_count =
+    static_cast<std::size_t>(Text::permission_media_plugins) + 1;
 
 struct TextTable {
     std::array<std::string_view, text_count> texts;

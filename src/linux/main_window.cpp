@@ -9,6 +9,7 @@
 #include "linux/lifecycle.hpp"
 #include "linux/navigation.hpp"
 #include "linux/page_recovery.hpp"
+#include "linux/permissions.hpp"
 #include "linux/png.hpp"
 #include "linux/shortcuts.hpp"
 #include "linux/spelling.hpp"
@@ -104,6 +105,7 @@ void create_main_window(Shell& shell, bool shown) {
     gtk_widget_show(GTK_WIDGET(shell.view));
     gtk_widget_show(column);
     restore_window_geometry(shell);
+    connect_permission_signals(shell); // first: it only watches the navigation signals
     connect_navigation_signals(shell);
     connect_context_menu(shell);
     connect_lifecycle_signals(shell);

@@ -19,9 +19,22 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
     page_trouble(shell.desktop, shell.durum, PageTrouble::process_ended, "", Clock::now());
 }
 
+gboolean on_hang_bound(gpointer data);
+
+void arm_hang_bound(Shell& shell) {
+    const auto bound = hang_bound(shell.desktop.main_window_shown());
+    shell.hang_source = g_timeout_add_seconds(guint(bound.count()), on_hang_bound, &shell);
+}
+
 gboolean on_hang_bound(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     shell.hang_source = 0;
+    // A clipboard read holds the page's process until the user answers the permission
+    // dialog: that is no hang.
+    if (shell.clipboard_questions > 0) {
+        arm_hang_bound(shell);
+        return G_SOURCE_REMOVE;
+    }
     if (!webkit_web_view_get_is_web_process_responsive(shell.view)) {
         webkit_web_view_terminate_web_process(shell.view);
         page_trouble(shell.desktop, shell.durum, PageTrouble::process_hung, "", Clock::now());
@@ -39,8 +52,7 @@ void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
         return;
     }
     if (shell.hang_source == 0) {
-        const auto bound = hang_bound(shell.desktop.main_window_shown());
-        shell.hang_source = g_timeout_add_seconds(guint(bound.count()), on_hang_bound, &shell);
+        arm_hang_bound(shell);
     }
 }
 

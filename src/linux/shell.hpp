@@ -42,6 +42,10 @@ struct Shell {
     GObject* tray_icon = nullptr;
     // Whether a StatusNotifier host (through its watcher) is on the bus to show the icon.
     bool tray_host = true;
+    // Whether the page shown has loaded a frame of any origin since it was committed.
+    bool page_has_frames = false;
+    // Permission dialogs open for a clipboard read, which holds the page's process meanwhile.
+    int clipboard_questions = 0;
     // Whether this run switched the engine's DMA-BUF renderer off (see engine_choices).
     bool renderer_switched_off = false;
 };

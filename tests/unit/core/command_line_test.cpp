@@ -2,6 +2,7 @@
 #include "core/command_line.hpp"
 
 #include "core/lifecycle.hpp"
+#include "core/permissions.hpp"
 #include "core/start_at_login.hpp"
 
 #include <algorithm>
@@ -89,8 +90,8 @@ std::set<std::string> listed_options(std::string_view help) {
 TEST(CommandLine, HelpListsExactlyTheOptionsTheProgramActsOn) {
     const std::set<std::string> acted_on = {
         std::string(hidden_start_argument), std::string(quit_argument),
-        std::string(short_help_argument), std::string(help_argument),
-        std::string(version_argument)};
+        std::string(short_help_argument),   std::string(help_argument),
+        std::string(version_argument),      std::string(forget_permissions_argument)};
     for (const Language language : {Language::english, Language::turkish}) {
         EXPECT_EQ(listed_options(help_text(language)), acted_on);
     }

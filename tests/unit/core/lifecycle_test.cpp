@@ -1,5 +1,6 @@
 #include "core/lifecycle.hpp"
 
+#include "core/permissions.hpp"
 #include "core/texts.hpp"
 #include "fake_desktop.hpp"
 #include "temp_folder.hpp"
@@ -136,6 +137,7 @@ TEST(LaunchArguments, OptionsCountAnywhereAndOnlyExactly) {
         std::vector<std::string> arguments;
         bool hidden;
         bool quit;
+        bool forget = false;
     };
     const Case cases[] = {
         {{}, false, false},
@@ -150,11 +152,16 @@ TEST(LaunchArguments, OptionsCountAnywhereAndOnlyExactly) {
         {{"--CIKIS"}, false, false},
         {{"--cikis=1"}, false, false},
         {{"cikis"}, false, false},
+        {{"--izinleri-unut"}, false, false, true},
+        {{"--gizli", "--izinleri-unut"}, true, false, true},
+        {{"--izinleri-unut=1"}, false, false, false},
+        {{"--IZINLERI-UNUT"}, false, false, false},
     };
     for (const auto& c : cases) {
         const LaunchArguments read = read_launch_arguments(c.arguments);
         EXPECT_EQ(read.hidden, c.hidden) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(read.quit, c.quit) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(read.forget_permissions, c.forget) << ::testing::PrintToString(c.arguments);
     }
 }
 
@@ -210,6 +217,28 @@ TEST(Launch, QuitLaunchWithNothingRunningEndsWithoutAWindowOrATray) {
     EXPECT_EQ(desktop.loop_ends, 1);
     EXPECT_TRUE(desktop.windows_created.empty());
     EXPECT_EQ(desktop.trays_built, 0);
+}
+
+TEST(Launch, ForgettingPermissionsRemovesTheAnswersAtFirstAndLaterLaunches) {
+    for (const bool later : {false, true}) {
+        const testing::TempFolder temp;
+        testing::FakeDesktop desktop;
+        desktop.folder = temp.path();
+        const auto answers = temp.path() / permission_file_name;
+        Durum durum;
+        LaunchArguments arguments;
+        for (const bool forget : {false, true}) {
+            std::ofstream(answers) << "{}";
+            arguments.forget_permissions = forget;
+            if (later) {
+                later_launch(desktop, durum, arguments);
+            } else {
+                EXPECT_TRUE(first_launch(desktop, durum, arguments).ok());
+            }
+            EXPECT_EQ(std::filesystem::exists(answers), !forget) << later << forget;
+        }
+        EXPECT_FALSE(durum.quitting.load());
+    }
 }
 
 } // namespace

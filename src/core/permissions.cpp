@@ -1,0 +1,181 @@
+#include "core/permissions.hpp"
+
+#include "core/address_class.hpp"
+#include "url/url.hpp"
+
+#include <array>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace lv {
+namespace {
+
+constexpr std::array<std::pair<PermissionKind, std::string_view>, 12> kind_names{{
+    {PermissionKind::microphone, "microphone"},
+    {PermissionKind::camera, "camera"},
+    {PermissionKind::camera_and_microphone, "camera-microphone"},
+    {PermissionKind::screen, "screen"},
+    {PermissionKind::location, "location"},
+    {PermissionKind::notifications, "notifications"},
+    {PermissionKind::clipboard_read, "clipboard-read"},
+    {PermissionKind::device_info, "device-info"},
+    {PermissionKind::media_key_system, "media-key-system"},
+    {PermissionKind::pointer_lock, "pointer-lock"},
+    {PermissionKind::website_data_access, "website-data-access"},
+    {PermissionKind::media_plugins, "media-plugins"},
+}};
+
+constexpr Text question_text(PermissionKind kind) {
+    return static_cast<Text>(static_cast<std::size_t>(Text::permission_microphone) +
+                             static_cast<std::size_t>(kind));
+}
+static_assert(question_text(PermissionKind::media_plugins) == Text::permission_media_plugins);
+
+} // namespace
+
+std::string_view permission_kind_name(PermissionKind kind) {
+    for (const auto& [known, name] : kind_names) {
+        if (known == kind) {
+            return name;
+        }
+    }
+    return {};
+}
+
+std::optional<PermissionKind> permission_kind_from_name(std::string_view name) {
+    for (const auto& [kind, known] : kind_names) {
+        if (known == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PermissionKind> permission_kind_from_query_name(std::string_view name) {
+    constexpr std::pair<std::string_view, PermissionKind> names[] = {
+        {"camera", PermissionKind::camera},
+        {"microphone", PermissionKind::microphone},
+        {"geolocation", PermissionKind::location},
+        {"notifications", PermissionKind::notifications},
+    };
+    for (const auto& [known, kind] : names) {
+        if (known == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+PermissionState permission_state(PermissionKind kind, std::string_view page_address,
+                                 std::string_view querying_origin, std::optional<bool> remembered) {
+    if (permission_origin(page_address) != querying_origin) {
+        return PermissionState::denied;
+    }
+    switch (decide_permission(kind, {std::string(page_address), true}, remembered)) {
+    case PermissionDecision::allow:
+        return PermissionState::granted;
+    case PermissionDecision::ask:
+        return PermissionState::prompt;
+    case PermissionDecision::deny:
+        break;
+    }
+    return PermissionState::denied;
+}
+
+std::optional<std::string> permission_origin(std::string_view page_address) {
+    const auto address = url::parse(page_address);
+    // Plain http (a test host included), the start page and anything outside never ask.
+    if (!address || address->scheme != "https" ||
+        classify_address(*address, {}) != AddressClass::admitted) {
+        return std::nullopt;
+    }
+    return address->origin();
+}
+
+PermissionDecision decide_permission(PermissionKind kind, const PermissionRequester& requester,
+                                     std::optional<bool> remembered) {
+    // Storage Access is asked for by a frame inside another site's page, never by the page
+    // itself; installing plugins is not the business of a company page.
+    if (kind == PermissionKind::website_data_access || kind == PermissionKind::media_plugins) {
+        return PermissionDecision::deny;
+    }
+    if (!requester.only_own_frames || !permission_origin(requester.page_address)) {
+        return PermissionDecision::deny;
+    }
+    if (remembered) {
+        return *remembered ? PermissionDecision::allow : PermissionDecision::deny;
+    }
+    return PermissionDecision::ask;
+}
+
+std::string permission_answers_to_json(const PermissionAnswers& answers) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [origin, kinds] : answers) {
+        nlohmann::json entry = nlohmann::json::object();
+        for (const auto& [kind, allowed] : kinds) {
+            entry[std::string(permission_kind_name(kind))] = allowed;
+        }
+        j[origin] = std::move(entry);
+    }
+    return j.dump(2);
+}
+
+PermissionAnswers permission_answers_from_json(std::string_view text) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    PermissionAnswers answers;
+    if (!j.is_object()) {
+        return answers;
+    }
+    for (const auto& [origin, kinds] : j.items()) {
+        // Only the form the shell writes itself: a file naming another origin, the start
+        // page or plain http gives it nothing.
+        if (!kinds.is_object() || permission_origin(origin) != origin) {
+            continue;
+        }
+        for (const auto& [name, allowed] : kinds.items()) {
+            const auto kind = permission_kind_from_name(name);
+            if (kind && allowed.is_boolean()) {
+                answers[origin][*kind] = allowed.get<bool>();
+            }
+        }
+    }
+    return answers;
+}
+
+std::optional<bool> remembered_answer(const PermissionAnswers& answers, std::string_view origin,
+                                      PermissionKind kind) {
+    const auto found = answers.find(std::string(origin));
+    if (found == answers.end()) {
+        return std::nullopt;
+    }
+    const auto answer = found->second.find(kind);
+    if (answer == found->second.end()) {
+        return std::nullopt;
+    }
+    return answer->second;
+}
+
+void forget_permission_answers(Desktop& desktop) {
+    const auto folder = desktop.data_folder();
+    if (!folder) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(*folder / permission_file_name, error);
+    if (error) {
+        desktop.report("the permission answers could not be forgotten: " + error.message());
+    }
+}
+
+std::string permission_question(const TextTable& texts, PermissionKind kind,
+                                std::string_view host) {
+    std::string question(texts[question_text(kind)]);
+    constexpr std::string_view slot = "{host}";
+    if (const auto at = question.find(slot); at != std::string::npos) {
+        question.replace(at, slot.size(), host);
+    }
+    return question;
+}
+
+} // namespace lv

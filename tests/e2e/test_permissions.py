@@ -1,0 +1,272 @@
+"""Permission requests of pages: a company page's are asked once in a dialog and remembered
+per origin and kind; every other page's are refused without asking."""
+
+from __future__ import annotations
+
+import json
+import subprocess
+import threading
+
+import pytest
+
+from harness import hosts, screenshots, x11
+from harness.waiting import bound, wait_until
+from permission_page import ASKS, html
+
+DIALOG = {"en": "Permission request", "tr": "İzin isteği"}
+ANSWERS_FILE = ".permissions.json"
+FORGET = "--izinleri-unut"
+COMPANY_ORIGIN = f"https://{hosts.COMPANY}"
+
+
+def dialogs(display, language: str = "en") -> list:
+    return [w for w in x11.find_windows(display.name, DIALOG[language]) if w.viewable]
+
+
+def wait_dialog(display, language: str = "en"):
+    return wait_until(lambda: next(iter(dialogs(display, language)), None), bound(30),
+                      "the permission dialog")
+
+
+def press(display, window, *keys: str) -> None:
+    """Keys as a user types them into the dialog (no window manager gives it the focus)."""
+    subprocess.run(["xdotool", "windowfocus", str(window.id), "key", "--delay", "100", *keys],
+                   env={"DISPLAY": display.name}, check=True, timeout=bound(10))
+
+
+def ask(page, kind: str) -> threading.Thread:
+    """Clicks the page's button for `kind`, as a user does: some kinds are only asked for
+    after a click. The click ends when the page has handled it, and a clipboard read holds
+    the page until it is answered: the click runs beside the test."""
+    page.execute("document.body.dataset.kind = arguments[0];", kind)
+    button = page.find("#ask")
+    click = threading.Thread(target=button.click, daemon=True)
+    click.start()
+    return click
+
+
+def result(page, kind: str) -> str:
+    line = page.wait_for_script(
+        f"window.results.find(r => r.startsWith({kind + ': '!r}))", timeout=bound(30))
+    page.execute("window.results = [];")
+    return line.split(": ", 1)[1]
+
+
+# The kinds whose requests reach the shell on the test machine, with what the page gets when
+# the user allows and when it is refused. Camera, microphone, screen and device names ask
+# only where a device or the desktop portal exists, and there is none here (see the README).
+KINDS = [
+    # Without GeoClue a granted position still fails: unavailable (2), not refused (1).
+    pytest.param("location", "code 2", "code 1", id="location"),
+    pytest.param("notifications", "granted", "denied", id="notifications"),
+    pytest.param("clipboard-read", "granted", "NotAllowedError", id="clipboard-read"),
+]
+ALLOW = ("Tab", "Return")  # focus starts on "Don't allow"
+DENY = ("Return",)
+
+
+def answers(home) -> dict | None:
+    path = home.app_data / ANSWERS_FILE
+    return json.loads(path.read_text()) if path.exists() else None
+
+
+def open_company(webdriver, site, *args: str, env: dict[str, str] | None = None):
+    page = webdriver.start(*args, env=env)
+    page.get(site.url("/"))
+    page.wait_for_script("window.results !== undefined")
+    return page
+
+
+# The names navigator.permissions.query knows (the engine has none for the clipboard).
+QUERY_NAMES = {"location": "geolocation", "notifications": "notifications"}
+
+
+def check_state(page, kind: str, expected: str) -> None:
+    """What navigator.permissions.query tells the page about `kind`, where it can ask."""
+    if kind in QUERY_NAMES:
+        assert page.execute_async(
+            "const done = arguments[1]; navigator.permissions.query({name: arguments[0]})"
+            ".then(s => done(s.state), e => done(e.name));", QUERY_NAMES[kind]) == expected
+
+
+def reload(page) -> None:
+    page.execute("window.stale = true; location.reload();")
+    page.wait_for_script("window.results !== undefined && window.stale === undefined")
+
+
+def answered(page, display, kind: str, keys: tuple[str, ...], language: str = "en") -> str:
+    """Asks for `kind`, answers the dialog with `keys` and returns what the page got."""
+    click = ask(page, kind)
+    press(display, wait_dialog(display, language), *keys)
+    click.join(bound(30))
+    return result(page, kind)
+
+
+def unasked(page, display, kind: str) -> str:
+    """Asks for `kind` where no dialog may come; what the page got, once it got it."""
+    click = ask(page, kind)
+    click.join(bound(30))
+    got = result(page, kind)  # a dialog would still hold the page's promise
+    assert dialogs(display) == []
+    return got
+
+
+@pytest.mark.timeout(150)
+@pytest.mark.parametrize("kind, allowed, refused", KINDS)
+def test_a_company_page_is_asked_once_remembered_across_a_restart_and_forgotten_on_request(
+        webdriver, web, display, home, kind, allowed, refused):
+    site = web.site(hosts.COMPANY).page("/", html())
+    page = open_company(webdriver, site)
+    check_state(page, kind, "prompt")
+
+    assert answered(page, display, kind, ALLOW) == allowed
+    assert answers(home) == {COMPANY_ORIGIN: {kind: True}}
+    assert unasked(page, display, kind) == allowed
+
+    page.quit()
+    page = open_company(webdriver, site)
+    check_state(page, kind, "granted")
+    assert unasked(page, display, kind) == allowed
+
+    page.quit()
+    page = open_company(webdriver, site, FORGET)
+    assert answers(home) is None
+    check_state(page, kind, "prompt")
+    assert answered(page, display, kind, DENY) == refused
+    assert answers(home) == {COMPANY_ORIGIN: {kind: False}}
+    assert unasked(page, display, kind) == refused
+    check_state(page, kind, "denied")
+
+
+@pytest.mark.timeout(120)
+def test_a_later_launch_forgets_the_answers_of_the_running_program(
+        webdriver, web, display, home, shell):
+    site = web.site(hosts.COMPANY).page("/", html())
+    page = open_company(webdriver, site)
+    assert answered(page, display, "location", DENY) == "code 1"
+    assert answers(home) == {COMPANY_ORIGIN: {"location": False}}
+
+    assert shell.run(FORGET).returncode == 0  # handed to the running program, which stays
+
+    assert answers(home) is None
+    reload(page)  # the engine keeps a page's location answer as long as the page
+    assert answered(page, display, "location", ALLOW) == "code 2"
+
+
+@pytest.mark.parametrize("kind, allowed, refused", KINDS)
+def test_a_closed_dialog_refuses_for_now_and_remembers_nothing(webdriver, web, display, home,
+                                                               kind, allowed, refused):
+    site = web.site(hosts.COMPANY).page("/", html())
+    page = open_company(webdriver, site)
+
+    assert answered(page, display, kind, ("Escape",)) == refused
+    assert answers(home) is None
+    reload(page)  # the engine keeps a page's location answer as long as the page
+    assert answered(page, display, kind, ALLOW) == allowed
+
+
+FOREIGN_FRAME = "<iframe id='f' allow='geolocation; clipboard-read' src='{src}'></iframe>"
+SANDBOXED_FRAME = ("<iframe id='f' sandbox='allow-scripts' allow='geolocation; clipboard-read' "
+                   "src='{src}'></iframe>")
+
+
+# Only what reaches the shell: the engine itself refuses web notifications in any frame, and
+# the location in a sandboxed one, before asking anybody.
+@pytest.mark.timeout(120)
+@pytest.mark.parametrize("frame, kind, refused", [
+    pytest.param(FOREIGN_FRAME, "location", "code 1", id="foreign-location"),
+    pytest.param(FOREIGN_FRAME, "clipboard-read", "NotAllowedError", id="foreign-clipboard-read"),
+    pytest.param(SANDBOXED_FRAME, "clipboard-read", "NotAllowedError",
+                 id="sandboxed-clipboard-read"),
+])
+def test_a_frame_inside_a_company_page_is_refused_without_asking(
+        webdriver, web, display, home, frame, kind, refused):
+    foreign = web.site(hosts.FOREIGN).page("/", html())
+    site = web.site(hosts.COMPANY).page("/ic", html())
+    src = site.url("/ic") if frame is SANDBOXED_FRAME else foreign.url("/")
+    site.page("/", html(frame.format(src=src)))
+    page = open_company(webdriver, site)
+    page.call("POST", "/frame", {"id": page.wait_for("#f").to_json()})
+    page.wait_for_script("window.results !== undefined")
+
+    assert unasked(page, display, kind) == refused
+    assert answers(home) is None
+
+
+# The engine does not say which frame asked: a company page that holds a frame of another
+# site is refused too, since its frame could not be told from it.
+@pytest.mark.parametrize("kind, allowed, refused", KINDS)
+def test_a_company_page_holding_a_foreign_frame_is_refused_without_asking(
+        webdriver, web, display, home, kind, allowed, refused):
+    foreign = web.site(hosts.FOREIGN).page("/", "<title>Yabancı</title>")
+    site = web.site(hosts.COMPANY).page("/", html(FOREIGN_FRAME.format(src=foreign.url("/"))))
+    page = open_company(webdriver, site)
+    page.wait_for_script("document.getElementById('f').contentWindow.length === 0")
+    foreign.wait_for_request("/")
+
+    assert unasked(page, display, kind) == refused
+    assert answers(home) is None
+
+
+def ask_without_click(page, kind: str) -> str:
+    return page.execute_async(
+        f"const done = arguments[0]; ({ASKS[kind]})().then(r => done(String(r)), "
+        "e => done(e.name || String(e)));")
+
+
+# Web notifications on the start page, and every kind on a plain-http page (no secure
+# context), the engine refuses before the shell hears of them.
+def test_the_start_page_is_refused_without_asking(webdriver, display, home):
+    page = webdriver.start()
+    page.wait_for_script("location.protocol === 'lvapp:'")
+
+    assert ask_without_click(page, "location") == "code 1"
+    assert dialogs(display) == []
+    assert answers(home) is None
+
+
+@pytest.mark.parametrize("content", [
+    pytest.param(b"{\"https://www.kelmar.example\": {\"location\": tr", id="cut-off"),
+    pytest.param(b"\xff\xfe garbage", id="not-text"),
+    pytest.param(b"{\"https://www.kelmar.example\": {\"location\": \"true\"}}", id="not-yes-or-no"),
+    pytest.param(b"{\"https://www.kelmar.example/\": {\"location\": true}}", id="an-address"),
+    pytest.param(b"{\"http://www.kelmar.example\": {\"location\": true}}", id="plain-http"),
+    pytest.param(b"[\"https://www.kelmar.example\"]", id="a-list"),
+])
+def test_a_broken_or_hostile_answers_file_counts_as_nothing_remembered(
+        webdriver, web, display, home, content):
+    home.app_data.mkdir(parents=True, exist_ok=True)
+    (home.app_data / ANSWERS_FILE).write_bytes(content)
+    site = web.site(hosts.COMPANY).page("/", html())
+    page = open_company(webdriver, site)
+
+    assert answered(page, display, "location", ALLOW) == "code 2"
+    assert answers(home) == {COMPANY_ORIGIN: {"location": True}}
+
+
+def test_web_notifications_of_an_allowed_page_are_desktop_notifications_as_plain_text(
+        webdriver, web, display, notifications):
+    notifications.advertise("body-markup")
+    site = web.site(hosts.COMPANY).page("/", html())
+    page = open_company(webdriver, site)
+    assert answered(page, display, "notifications", ALLOW) == "granted"
+
+    page.execute("new Notification('Toplantı <i>3</i>', {body: '<b>Salon</b> & bahçe'});")
+
+    note = notifications.wait("Toplantı <i>3</i>")[0]
+    assert note.shown == "<b>Salon</b> & bahçe"
+
+
+@pytest.mark.parametrize("language", ["en", "tr"])
+def test_permission_dialog_screenshot(webdriver, web, display, language):
+    site = web.site(hosts.COMPANY).page("/", html())
+    page = open_company(webdriver, site, env={"LANGUAGE": {"en": "en_US", "tr": "tr_TR"}[language]})
+    click = ask(page, "location")
+    dialog = wait_dialog(display, language)
+
+    path = screenshots.FOLDER / "permissions" / f"{language}-dialog.png"
+    path.parent.mkdir(parents=True, exist_ok=True)
+    assert display.screenshot(path)  # the dialog over the company page
+    press(display, dialog, "Escape")
+    click.join(bound(30))
+    assert result(page, "location") == "code 1"

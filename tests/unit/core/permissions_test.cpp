@@ -1,0 +1,238 @@
+#include "core/permissions.hpp"
+
+#include "fake_desktop.hpp"
+#include "temp_folder.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace lv {
+namespace {
+
+using K = PermissionKind;
+using D = PermissionDecision;
+
+constexpr K every_kind[] = {
+    K::microphone,       K::camera,        K::camera_and_microphone, K::screen,
+    K::location,         K::notifications, K::clipboard_read,        K::device_info,
+    K::media_key_system, K::pointer_lock,  K::website_data_access,   K::media_plugins};
+constexpr K asked_kinds[] = {K::microphone,     K::camera,      K::camera_and_microphone,
+                             K::screen,         K::location,    K::notifications,
+                             K::clipboard_read, K::device_info, K::media_key_system,
+                             K::pointer_lock};
+
+const std::string company = "https://acme.kelmar.example/ana?x=1";
+
+// Every page that may never be asked for anything, whatever the stored answer.
+TEST(PermissionDecision, PagesThatAreNeverAskedAreRefused) {
+    struct Case {
+        const char* name;
+        PermissionRequester requester;
+    };
+    const Case cases[] = {
+        {"a foreign or sandboxed frame in a company page", {company, false}},
+        {"the start page", {"lvapp://localhost/index.html", true}},
+        {"plain http of a company host", {"http://acme.kelmar.example/", true}},
+        {"plain http of a test host", {"http://dev.local:8080/", true}},
+        {"an outside site", {"https://example.com/", true}},
+        {"a look-alike host", {"https://kelmar.example.evil.test/", true}},
+        {"a company host on another port", {"https://acme.kelmar.example:8443/", true}},
+        {"credentials in the address", {"https://u@acme.kelmar.example/", true}},
+        {"about:blank", {"about:blank", true}},
+        {"a blob address", {"blob:https://acme.kelmar.example/1", true}},
+        {"a data address", {"data:text/html,x", true}},
+        {"nothing shown yet", {"", true}},
+    };
+    for (const auto& c : cases) {
+        for (const K kind : every_kind) {
+            for (const auto remembered :
+                 {std::optional<bool>{}, std::optional<bool>{true}, std::optional<bool>{false}}) {
+                EXPECT_EQ(decide_permission(kind, c.requester, remembered), D::deny)
+                    << c.name << ", " << permission_kind_name(kind) << ", "
+                    << ::testing::PrintToString(remembered);
+            }
+        }
+    }
+}
+
+TEST(PermissionDecision, TheCompanyPageIsAskedOnceThenItsAnswerStands) {
+    struct Case {
+        std::optional<bool> remembered;
+        D expected;
+    };
+    const Case cases[] = {{std::nullopt, D::ask}, {true, D::allow}, {false, D::deny}};
+    for (const std::string& page : {company, std::string("https://kelmar.example/"),
+                                    std::string("https://merkez.lumiveta.example/")}) {
+        for (const K kind : asked_kinds) {
+            for (const auto& c : cases) {
+                EXPECT_EQ(decide_permission(kind, {page, true}, c.remembered), c.expected)
+                    << page << ", " << permission_kind_name(kind);
+            }
+        }
+    }
+}
+
+TEST(PermissionDecision, KindsThatNoPageOfItsOwnAsksForAreRefusedEvenWhenRemembered) {
+    for (const K kind : {K::website_data_access, K::media_plugins}) {
+        for (const auto remembered :
+             {std::optional<bool>{}, std::optional<bool>{true}, std::optional<bool>{false}}) {
+            EXPECT_EQ(decide_permission(kind, {company, true}, remembered), D::deny)
+                << permission_kind_name(kind);
+        }
+    }
+}
+
+TEST(PermissionState, APageLearnsWhatItsRequestWouldGetAndAnotherOriginOnlyARefusal) {
+    using S = PermissionState;
+    const std::string own = "https://acme.kelmar.example";
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string querying;
+        std::optional<bool> remembered;
+        S expected;
+    };
+    const Case cases[] = {
+        {"not yet asked", company, own, std::nullopt, S::prompt},
+        {"allowed", company, own, true, S::granted},
+        {"refused", company, own, false, S::denied},
+        {"a frame of another site", company, "https://evil.test", true, S::denied},
+        {"a sandboxed frame", company, "null", true, S::denied},
+        {"the start page", "lvapp://localhost/index.html", "lvapp://localhost", std::nullopt,
+         S::denied},
+        {"plain http", "http://acme.kelmar.example/", "http://acme.kelmar.example", true,
+         S::denied},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(permission_state(K::location, c.page, c.querying, c.remembered), c.expected)
+            << c.name;
+    }
+    EXPECT_EQ(permission_state(K::website_data_access, company, own, true), S::denied);
+}
+
+TEST(PermissionState, TheQueryNamesOfTheKindsThePageCanAskFor) {
+    const std::pair<const char*, std::optional<K>> cases[] = {
+        {"camera", K::camera},
+        {"microphone", K::microphone},
+        {"geolocation", K::location},
+        {"notifications", K::notifications},
+        {"clipboard-read", std::nullopt}, // the engine has no such query
+        {"location", std::nullopt},
+        {"Geolocation", std::nullopt},
+        {"push", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, kind] : cases) {
+        EXPECT_EQ(permission_kind_from_query_name(name), kind) << name;
+    }
+}
+
+TEST(PermissionOrigin, OnlyAdmittedHttpsPagesHaveOne) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {company, "https://acme.kelmar.example"},
+        {"https://ACME.kelmar.example:443/", "https://acme.kelmar.example"},
+        {"https://acme.kelmar.example:8443/", std::nullopt},
+        {"http://acme.kelmar.example/", std::nullopt},
+        {"lvapp://localhost/index.html", std::nullopt},
+        {"https://example.com/", std::nullopt},
+        {"not an address", std::nullopt},
+    };
+    for (const auto& [page, origin] : cases) {
+        EXPECT_EQ(permission_origin(page), origin) << page;
+    }
+}
+
+TEST(PermissionKindNames, EveryKindHasItsOwnNameThatReadsBack) {
+    std::set<std::string_view> names;
+    for (const K kind : every_kind) {
+        const std::string_view name = permission_kind_name(kind);
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(permission_kind_from_name(name), kind) << name;
+    }
+    EXPECT_EQ(permission_kind_from_name("Camera"), std::nullopt);
+    EXPECT_EQ(permission_kind_from_name(""), std::nullopt);
+}
+
+TEST(PermissionAnswers, WhatIsWrittenReadsBack) {
+    PermissionAnswers answers;
+    answers["https://acme.kelmar.example"][K::camera] = true;
+    answers["https://acme.kelmar.example"][K::location] = false;
+    answers["https://b.kelmar.example"][K::notifications] = true;
+    EXPECT_EQ(permission_answers_from_json(permission_answers_to_json(answers)), answers);
+    EXPECT_EQ(remembered_answer(answers, "https://acme.kelmar.example", K::camera), true);
+    EXPECT_EQ(remembered_answer(answers, "https://acme.kelmar.example", K::location), false);
+    EXPECT_EQ(remembered_answer(answers, "https://acme.kelmar.example", K::microphone),
+              std::nullopt);
+    EXPECT_EQ(remembered_answer(answers, "https://b.kelmar.example", K::camera), std::nullopt);
+    EXPECT_EQ(remembered_answer(answers, "https://c.kelmar.example", K::camera), std::nullopt);
+}
+
+TEST(PermissionAnswers, ABrokenOrHostileFileGivesOnlyWhatTheShellItselfWouldWrite) {
+    struct Case {
+        const char* name;
+        const char* text;
+        PermissionAnswers expected;
+    };
+    const PermissionAnswers none;
+    const PermissionAnswers camera{{"https://acme.kelmar.example", {{K::camera, true}}}};
+    const Case cases[] = {
+        {"empty", "", none},
+        {"cut off", R"({"https://acme.kelmar.example": {"camera": tr)", none},
+        {"not an object", R"(["https://acme.kelmar.example"])", none},
+        {"a string per origin", R"({"https://acme.kelmar.example": "camera"})", none},
+        {"answers that are not yes or no",
+         R"({"https://acme.kelmar.example": {"camera": 1, "location": "true", "screen": null}})",
+         none},
+        {"unknown kind", R"({"https://acme.kelmar.example": {"everything": true}})", none},
+        {"outside origin", R"({"https://example.com": {"camera": true}})", none},
+        {"start page", R"({"lvapp://localhost": {"camera": true}})", none},
+        {"plain http", R"({"http://acme.kelmar.example": {"camera": true}})", none},
+        {"an address, not an origin", R"({"https://acme.kelmar.example/x": {"camera": true}})",
+         none},
+        {"upper case origin", R"({"https://ACME.kelmar.example": {"camera": true}})", none},
+        {"good beside bad",
+         R"({"https://acme.kelmar.example": {"camera": true, "location": 0},
+             "https://example.com": {"camera": true}})",
+         camera},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(permission_answers_from_json(c.text), c.expected) << c.name;
+    }
+}
+
+TEST(PermissionQuestion, NamesTheHostAsGivenInEachLanguage) {
+    for (const TextTable* texts : {&english_texts, &turkish_texts}) {
+        for (const K kind : every_kind) {
+            const std::string question =
+                permission_question(*texts, kind, "<b>acme.kelmar.example</b>");
+            EXPECT_EQ(question.rfind("<b>acme.kelmar.example</b> ", 0), 0u) << question;
+            EXPECT_EQ(question.find("{host}"), std::string::npos) << question;
+        }
+    }
+    EXPECT_EQ(permission_question(english_texts, K::camera, "acme.kelmar.example"),
+              "acme.kelmar.example wants to use your camera.");
+    EXPECT_EQ(permission_question(turkish_texts, K::location, "acme.kelmar.example"),
+              "acme.kelmar.example konumunuzu öğrenmek istiyor.");
+    EXPECT_EQ(turkish_texts[Text::permission_allow], "İzin ver");
+    EXPECT_EQ(turkish_texts[Text::permission_deny], "İzin verme");
+    EXPECT_EQ(english_texts[Text::permission_allow], "Allow");
+    EXPECT_EQ(english_texts[Text::permission_deny], "Don't allow");
+}
+
+TEST(ForgetPermissions, TheFileGoesAndEveryPageIsAskedAgain) {
+    const testing::TempFolder temp;
+    testing::FakeDesktop desktop;
+    desktop.folder = temp.path();
+    const auto file = temp.path() / permission_file_name;
+    std::ofstream(file) << R"({"https://acme.kelmar.example": {"camera": true}})";
+    forget_permission_answers(desktop);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(desktop.reports.empty());
+    forget_permission_answers(desktop); // nothing left to forget is no error
+    EXPECT_TRUE(desktop.reports.empty());
+}
+
+} // namespace
+} // namespace lv
