@@ -228,8 +228,8 @@ gboolean on_show_notification(WebKitWebView* view, WebKitNotification* notificat
                       .value_or(false)) {
         const char* title = webkit_notification_get_title(notification);
         const char* body = webkit_notification_get_body(notification);
-        shell.notifications.send(title ? title : "",
-                                 body ? std::optional<std::string_view>(body) : std::nullopt);
+        shell.desktop.notify(title ? title : "",
+                             body ? std::optional<std::string_view>(body) : std::nullopt);
     }
     return TRUE; // never the engine's own way of showing it
 }
