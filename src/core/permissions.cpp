@@ -122,6 +122,9 @@ std::string permission_answers_to_json(const PermissionAnswers& answers) {
 }
 
 PermissionAnswers permission_answers_from_json(std::string_view text) {
+    if (text.size() > max_permission_file_size) {
+        return {};
+    }
     const auto j = nlohmann::json::parse(text, nullptr, false);
     PermissionAnswers answers;
     if (!j.is_object()) {

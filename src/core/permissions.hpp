@@ -5,6 +5,7 @@
 #include "core/desktop.hpp"
 #include "core/texts.hpp"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <span>
@@ -14,6 +15,8 @@
 namespace lv {
 
 inline constexpr std::string_view permission_file_name = ".permissions.json";
+// Far more than any user answers; a longer file is not read at all.
+inline constexpr std::size_t max_permission_file_size = 256 * 1024;
 // Starting the program with this argument forgets every remembered answer; a later launch
 // hands it to the running program like the others.
 inline constexpr std::string_view forget_permissions_argument = "--izinleri-unut";
@@ -76,8 +79,8 @@ std::optional<std::string> permission_origin(std::string_view page_address);
 using PermissionAnswers = std::map<std::string, std::map<PermissionKind, bool>>;
 
 std::string permission_answers_to_json(const PermissionAnswers& answers);
-// A damaged or foreign file counts as nothing remembered; an entry that is not an admitted
-// origin, a known kind and a yes or no is left out.
+// A damaged, foreign or oversized file counts as nothing remembered; an entry that is not an
+// admitted origin, a known kind and a yes or no is left out.
 PermissionAnswers permission_answers_from_json(std::string_view text);
 
 std::optional<bool> remembered_answer(const PermissionAnswers& answers, std::string_view origin,

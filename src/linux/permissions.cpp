@@ -1,6 +1,7 @@
 #include "linux/permissions.hpp"
 
 #include "core/permissions.hpp"
+#include "linux/data_files.hpp"
 #include "linux/glib_ptr.hpp"
 #include "url/url.hpp"
 
@@ -69,35 +70,17 @@ std::optional<PermissionKind> kind_of(WebKitPermissionRequest* request) {
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> answers_file(Shell& shell) {
-    const auto folder = shell.desktop.data_folder();
-    if (!folder) {
-        return std::nullopt;
-    }
-    return *folder / permission_file_name;
-}
-
 PermissionAnswers load_answers(Shell& shell) {
-    const auto path = answers_file(shell);
-    gchar* text = nullptr;
-    gsize length = 0;
-    if (!path || !g_file_get_contents(path->c_str(), &text, &length, nullptr)) {
-        return {};
-    }
-    const auto owned = own(text);
-    return permission_answers_from_json(std::string_view(owned.get(), length));
+    return permission_answers_from_json(
+        read_data_file(shell, permission_file_name, max_permission_file_size));
 }
 
 void remember_answer(Shell& shell, const std::string& origin, PermissionKind kind, bool allowed) {
-    const auto path = answers_file(shell);
-    if (!path) {
-        return;
-    }
     PermissionAnswers answers = load_answers(shell);
     answers[origin][kind] = allowed;
-    g_mkdir_with_parents(path->parent_path().c_str(), 0700);
     // Written whole or not at all; an answer that could not be kept is asked for again.
-    if (const auto saved = shell.desktop.save_file(*path, permission_answers_to_json(answers));
+    if (const auto saved =
+            save_data_file(shell, permission_file_name, permission_answers_to_json(answers));
         !saved.ok()) {
         shell.desktop.report("the permission answer could not be kept: " + saved.error());
     }

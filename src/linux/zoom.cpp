@@ -1,41 +1,18 @@
 #include "linux/zoom.hpp"
 
 #include "core/zoom.hpp"
-
-#include <fstream>
-#include <iterator>
+#include "linux/data_files.hpp"
 
 namespace lv::linux_shell {
 namespace {
 
-std::optional<std::filesystem::path> zoom_file(Shell& shell) {
-    const auto folder = shell.desktop.data_folder();
-    if (!folder) {
-        return std::nullopt;
-    }
-    return *folder / zoom_file_name;
-}
-
 ZoomLevels load_levels(Shell& shell) {
-    const auto path = zoom_file(shell);
-    if (!path) {
-        return {};
-    }
-    std::ifstream in(*path, std::ios::binary);
-    // One byte past the bound is enough to tell an oversized file: never read all of it.
-    std::string text(max_zoom_file_size + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return zoom_levels_from_json(text);
+    return zoom_levels_from_json(read_data_file(shell, zoom_file_name, max_zoom_file_size));
 }
 
 void save_levels(Shell& shell, const ZoomLevels& levels) {
-    const auto path = zoom_file(shell);
-    if (!path || !shell.desktop.prepare_writable_folder(path->parent_path())) {
-        return;
-    }
     // A failed save keeps the last good levels; the zoom shown is right either way.
-    static_cast<void>(shell.desktop.save_file(*path, zoom_levels_to_json(levels)));
+    static_cast<void>(save_data_file(shell, zoom_file_name, zoom_levels_to_json(levels)));
 }
 
 std::optional<std::string> shown_host(Shell& shell) {

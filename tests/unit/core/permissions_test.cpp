@@ -200,6 +200,11 @@ TEST(PermissionAnswers, ABrokenOrHostileFileGivesOnlyWhatTheShellItselfWouldWrit
     for (const auto& c : cases) {
         EXPECT_EQ(permission_answers_from_json(c.text), c.expected) << c.name;
     }
+    // A good answer padded past the bound is not read at all.
+    std::string oversized = R"({"https://acme.kelmar.example": {"camera": true}})";
+    EXPECT_EQ(permission_answers_from_json(oversized), camera);
+    oversized.append(max_permission_file_size, ' ');
+    EXPECT_EQ(permission_answers_from_json(oversized), none) << "oversized";
 }
 
 TEST(PermissionQuestion, NamesTheHostAsGivenInEachLanguage) {
