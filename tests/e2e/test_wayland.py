@@ -120,9 +120,9 @@ def test_a_real_notification_daemon_shows_the_notice_as_written(shell, tray, mak
 def test_a_click_at_mako_brings_the_hidden_window_back_without_the_focus(
         shell, tray, mako, display, tokens, focus_log, language, label):
     """mako 1.7's click from `makoctl invoke` is `ActionInvoked` alone, with no activation
-    token before it (the seat here has no pointer to click its popup with). Without a token the window is shown again but the focus
-    stays where it was (here with the token source), as the compositor grants it to no
-    window that asks on its own."""
+    token before it (the seat here has no pointer to click its popup with). Without a token
+    the window is shown again but the focus stays where it was (here with the token source),
+    as the compositor grants it to no window that asks on its own."""
     program = shell.start(env={"LANGUAGE": language})
     window = program.window()
     window.close()
