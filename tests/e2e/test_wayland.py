@@ -33,8 +33,8 @@ def focus_log(display) -> FocusLog:
 
 
 @pytest.fixture
-def mako(display, bus, logs) -> Mako:
-    daemon = Mako(display, bus.address, logs / "mako.log")
+def mako(display, bus, logs, tmp_path) -> Mako:
+    daemon = Mako(display, bus, tmp_path, logs / "mako.log", APP_ID)
     wait_until(lambda: bus.name_owner("org.freedesktop.Notifications"), 10, "mako on the bus")
     yield daemon
     daemon.close()
@@ -112,3 +112,33 @@ def test_a_real_notification_daemon_shows_the_notice_as_written(shell, tray, mak
     path = screenshots.FOLDER / display.lane / "notifications" / f"{language[:2]}-notice.png"
     path.parent.mkdir(parents=True, exist_ok=True)
     assert display.screenshot(path)
+
+
+
+@pytest.mark.parametrize("language, label", [("en_GB:tr", "Open"), ("tr_TR", "Aç")],
+                         ids=["en", "tr"])
+def test_a_click_at_mako_brings_the_hidden_window_back_without_the_focus(
+        shell, tray, mako, display, tokens, focus_log, language, label):
+    """mako 1.7's click from `makoctl invoke` is `ActionInvoked` alone, with no activation
+    token before it (the seat here has no pointer to click its popup with). Without a token
+    the window is shown again but the focus stays where it was (here with the token source),
+    as the compositor grants it to no window that asks on its own."""
+    program = shell.start(env={"LANGUAGE": language})
+    window = program.window()
+    window.close()
+    window.wait_viewable(False)
+    notice = wait_until(mako.shown, 10, "the notice at mako")[0]
+    # What mako keeps of the icon, the launcher entry (a rule of its configuration matched
+    # it) and the click it offers.
+    assert (notice["app-icon"], notice["actions"]) == (APP_ID, {"default": label})
+    wait_until(mako.entry_seen, 10, "mako to match the notice's launcher entry")
+
+    mako.invoke(notice["id"])
+
+    window.wait_viewable(True)
+    # A token would come first: all mako told of the click is there once the click is.
+    mako.signals.wait(lambda signal: signal[0] == "ActionInvoked", what="the click")
+    program.settle()
+    assert mako.signals.snapshot() == [("ActionInvoked", (notice["id"], "default"))]
+    assert focus_log.of(program.pid) == []
+    assert display.focused_pid() == tokens.process.pid

@@ -14,6 +14,8 @@ import sys
 import threading
 from pathlib import Path
 
+from gi.repository import Gio
+
 from . import processes
 from .waiting import Recorder, bound, wait_until
 
@@ -263,13 +265,27 @@ class TokenSource:
 
 class Mako:
     """mako, a real notification daemon of Wayland desktops, on the test's bus: it draws
-    its popups on the compositor, and `makoctl list` says what it holds."""
+    its popups on the compositor, `makoctl list` says what it holds, `invoke` clicks one and
+    `signals` records what it tells the clients."""
 
-    def __init__(self, compositor: Compositor, bus_address: str, log: Path) -> None:
-        self._env = {**compositor._env, "DBUS_SESSION_BUS_ADDRESS": bus_address}
+    def __init__(self, compositor: Compositor, bus, folder: Path, log: Path,
+                 desktop_entry: str) -> None:
+        self._env = {**compositor._env, "DBUS_SESSION_BUS_ADDRESS": bus.address}
+        # Its defaults, not the machine's, and one criterion: `makoctl list` does not say
+        # which launcher entry a notification named, a rule matching it leaves a file.
+        self._entry_seen = folder / "entry-seen"
+        config = folder / "mako.conf"
+        config.write_text(f"[desktop-entry={desktop_entry}]\n"
+                          f"on-notify=exec touch {self._entry_seen}\n")
+        self._bus = bus
+        # What it tells the clients of a click, in order: (signal, arguments).
+        self.signals = Recorder()
+        self._subscription = bus.loop.call(lambda: bus.connection.signal_subscribe(
+            None, "org.freedesktop.Notifications", None, "/org/freedesktop/Notifications", None,
+            Gio.DBusSignalFlags.NONE,
+            lambda _c, _s, _p, _i, member, args: self.signals.append((member, args.unpack()))))
         self._log = open(log, "wb")
-        # An empty configuration: its defaults, not the machine's.
-        self.process = subprocess.Popen(["mako", "-c", "/dev/null"], env=self._env,
+        self.process = subprocess.Popen(["mako", "-c", str(config)], env=self._env,
                                         stdin=subprocess.DEVNULL, stdout=self._log,
                                         stderr=self._log)
 
@@ -280,6 +296,16 @@ class Mako:
         return [{key: value["data"] for key, value in entry.items()}
                 for entry in json.loads(out)["data"][0]]
 
+    def entry_seen(self) -> bool:
+        """Whether a notification named the launcher entry it was started for."""
+        return self._entry_seen.exists()
+
+    def invoke(self, notification: int, action: str = "default") -> None:
+        """mako's own click on one of its notifications, as its bindings make it."""
+        subprocess.run(["makoctl", "invoke", "-n", str(notification), action], env=self._env,
+                       capture_output=True, timeout=bound(10), check=True)
+
     def close(self) -> None:
+        self._bus.loop.call(lambda: self._bus.connection.signal_unsubscribe(self._subscription))
         processes.stop(self.process)
         self._log.close()
