@@ -230,25 +230,42 @@ def test_find_moves_through_the_matches_and_escape_gives_the_page_back(webdriver
     wait_until(lambda: selected(page) is not None, 15, "a match selected again")
 
 
+# More matches than the bar counts: in a paragraph of its own, so that the offsets above
+# stay, and small, so that the screenshots still show the bar over the page.
+MANY = "<p style='font-size:5px'>" + "zz " * 1001 + "</p>"
+# What is typed, the page's selection then (its text and where it starts), what the bar's
+# label says in each language, and the screenshot taken of it.
+FINDS = [
+    ("elma", ("elma", MATCHES[0]), {"en": "3 matches", "tr": "3 eşleşme"}, "matches"),
+    ("kiraz", ("kiraz", 16), {"en": "1 match", "tr": "1 eşleşme"}, None),
+    ("zz", ("zz", 0), {"en": "More than 1000 matches", "tr": "1000 eşleşmeden fazla"}, None),
+    # A text found nowhere leaves nothing selected.
+    ("yokyok", None, {"en": "No match", "tr": "Eşleşme yok"}, "no-match"),
+]
+
+
 @pytest.mark.parametrize("language", LANGUAGES)
 @pytest.mark.timeout(120)
-def test_find_bar_with_and_without_matches(webdriver, web, display, language):
-    company = company_page(web, body=TEXT + GREEDY)
-    page = webdriver.start(env=LANGUAGES[language])
+def test_find_bar_with_and_without_matches(webdriver, web, display, accessibility, language):
+    company = company_page(web, body=TEXT + MANY + GREEDY)
+    page = webdriver.start(env={**accessibility.environment, **LANGUAGES[language]})
     page.get(company.url("/"))
     focus(page, display)
 
-    open_find_bar(page, display, "elma")
-    wait_selected_at(page, MATCHES[0])
-    screenshots.save(page, display, screenshots.FOLDER / "find-bar" / f"{language}-matches.png")
+    for text, selection, status, shot in FINDS:
+        # Ctrl+F again selects the entry's text: what is typed replaces it.
+        open_find_bar(page, display, text)
+        wait_until(lambda: (s := selected(page)) and (s[0].lower(), s[1]) == selection
+                   if selection else selected(page) is None,
+                   15, f"{selection} selected")
+        accessibility.wait_find_status(text, status[language])
+        if shot:
+            screenshots.save(page, display,
+                             screenshots.FOLDER / "find-bar" / f"{language}-{shot}.png")
 
-    press(display, "ctrl+a")
-    xdotool(display, "type", "--delay", "30", "yokyok")
-    # A text found nowhere leaves nothing selected.
-    wait_until(lambda: selected(page) is None, 15, "no match selected")
-    screenshots.save(page, display, screenshots.FOLDER / "find-bar" / f"{language}-no-match.png")
     press(display, "Escape")
     page.wait_for_script("document.hasFocus()")
+    accessibility.wait_no_find_bar()
 
 
 # Print: the system's print dialog, over the main window.

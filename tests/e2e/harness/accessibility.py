@@ -14,7 +14,7 @@ from pathlib import Path
 
 from .bus import PrivateBus
 from .screen_reader import BUS_NAME, AccessibilityBus
-from .waiting import bound, wait_until
+from .waiting import WaitTimeout, bound, wait_until
 
 _READER = Path(__file__).with_name("atspi_read.py")
 
@@ -50,6 +50,27 @@ class Accessibility:
             return (widget is not None and widget["role"] == "text"
                     and (text is None or widget["text"] == text))
         wait_until(ready, timeout, f"a focused text field holding {text!r}", interval=0.2)
+
+    def find_bar(self) -> dict | None:
+        """The shown find bar as {"text": its entry's text, "status": its label}, or None."""
+        return self._read("find")
+
+    def wait_find_status(self, text: str, status: str, timeout: float = 20.0) -> None:
+        """Until the shown find bar holds `text` and its label says `status`."""
+        seen = [None]
+
+        def ready():
+            seen[0] = self.find_bar()
+            return seen[0] == {"text": text, "status": status}
+        try:
+            wait_until(ready, timeout, f"the find bar at {text!r} saying {status!r}",
+                       interval=0.2)
+        except WaitTimeout as timeout_error:
+            raise WaitTimeout(f"{timeout_error}; it shows {seen[0]}") from None
+
+    def wait_no_find_bar(self, timeout: float = 20.0) -> None:
+        """Until the program's window shows no find bar."""
+        wait_until(lambda: self.find_bar() is None, timeout, "no shown find bar", interval=0.2)
 
     def wait_menu(self, timeout: float = 20.0) -> list[str]:
         """The entries of the program's shown pop-up menu, top level only, separators as "-"."""

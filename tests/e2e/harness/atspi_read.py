@@ -1,6 +1,7 @@
 """Prints, as JSON, what AT-SPI reads of the program "lumiveta": with no argument the entries
 of its shown pop-up menu (top level only, a separator as "-"), with "focus" the role and
-text of the widget that has the keyboard (null for none). Run as a child with the bus's
+text of the widget that has the keyboard (null for none), with "find" the text of the shown
+find bar's entry and of the status label beside it (null when no bar is shown). Run as a child with the bus's
 address in AT_SPI_BUS_ADDRESS: the AT-SPI library reads its bus once per process."""
 
 import json
@@ -50,12 +51,37 @@ def focus(application):
     return None
 
 
+def find_row(accessible):
+    """The shown row holding a text field and a label: the find bar's."""
+    if accessible.getRole() in (pyatspi.ROLE_DOCUMENT_WEB, pyatspi.ROLE_TABLE):
+        return None  # the page's own fields and labels are not the window's
+    kids = [child for child in children(accessible) if child is not None]
+    roles = {child.getRole() for child in kids}
+    if {pyatspi.ROLE_TEXT, pyatspi.ROLE_LABEL} <= roles and has(accessible, pyatspi.STATE_SHOWING):
+        return kids
+    for child in kids:
+        if (found := find_row(child)) is not None:
+            return found
+    return None
+
+
+def find_bar(application):
+    for window in children(application):
+        if (row := find_row(window)) is not None:
+            entry = next(c for c in row if c.getRole() == pyatspi.ROLE_TEXT)
+            label = next(c for c in row if c.getRole() == pyatspi.ROLE_LABEL)
+            return {"text": entry.queryText().getText(0, -1), "status": label.name}
+    return None
+
+
 def main() -> None:
     desktop = pyatspi.Registry.getDesktop(0)
     application = next((a for a in children(desktop) if a is not None and a.name == "lumiveta"),
                        None)
     if len(sys.argv) > 1 and sys.argv[1] == "focus":
         print(json.dumps(focus(application) if application else None))
+    elif len(sys.argv) > 1 and sys.argv[1] == "find":
+        print(json.dumps(find_bar(application) if application else None))
     else:
         print(json.dumps(popup_entries(application) if application else []))
 
