@@ -1,7 +1,5 @@
 #include "core/context_menu.hpp"
 
-#include <optional>
-
 namespace lv {
 
 bool keeps_menu_action(MenuAction action, BuildKind build) {
@@ -62,16 +60,19 @@ bool keeps_menu_action(MenuAction action, BuildKind build) {
 
 std::vector<std::size_t> kept_menu_entries(std::span<const MenuAction> entries, BuildKind build) {
     std::vector<std::size_t> kept;
-    std::optional<std::size_t> separator; // the last one seen since the last kept entry
+    // The last separator seen since the last kept entry; entries.size() when none. (Not an
+    // optional: GCC 12 at -O3 takes its value for uninitialised.)
+    const std::size_t none = entries.size();
+    std::size_t separator = none;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i] == MenuAction::separator) {
             if (!kept.empty()) {
                 separator = i;
             }
         } else if (keeps_menu_action(entries[i], build)) {
-            if (separator) {
-                kept.push_back(*separator);
-                separator.reset();
+            if (separator != none) {
+                kept.push_back(separator);
+                separator = none;
             }
             kept.push_back(i);
         }
