@@ -16,7 +16,7 @@ namespace lv {
 
 inline constexpr std::string_view permission_file_name = ".permissions.json";
 // Far more than any user answers; a longer file is not read at all.
-inline constexpr std::size_t max_permission_file_size = 256 * 1024;
+inline constexpr std::size_t max_permission_file_size = std::size_t{256} * 1024;
 // Starting the program with this argument forgets every remembered answer; a later launch
 // hands it to the running program like the others.
 inline constexpr std::string_view forget_permissions_argument = "--izinleri-unut";

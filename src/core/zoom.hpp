@@ -33,7 +33,7 @@ std::optional<std::string> zoom_host(std::string_view address,
 using ZoomLevels = std::map<std::string, double, std::less<>>;
 
 // Bounds of what a file of ours can hold; more is not ours, and counts as nothing saved.
-inline constexpr std::size_t max_zoom_file_size = 64 * 1024;
+inline constexpr std::size_t max_zoom_file_size = std::size_t{64} * 1024;
 inline constexpr std::size_t max_zoom_hosts = 500;
 
 // The level of `host` to show: the remembered one, or the default.
