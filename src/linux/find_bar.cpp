@@ -126,8 +126,6 @@ GtkWidget* make_row(Shell& shell) {
     return row;
 }
 
-} // namespace
-
 GtkWidget* make_find_bar(Shell& shell) {
     GtkWidget* bar = gtk_search_bar_new();
     shell.find_bar = GTK_SEARCH_BAR(bar);
@@ -144,7 +142,24 @@ GtkWidget* make_find_bar(Shell& shell) {
     return bar;
 }
 
+// Made on first use, above the page: a window that never finds builds none of it at start.
+void ensure_find_bar(Shell& shell) {
+    if (shell.find_bar) {
+        return;
+    }
+    GtkBox* column = GTK_BOX(gtk_widget_get_parent(GTK_WIDGET(shell.view)));
+    GtkWidget* bar = make_find_bar(shell);
+    gtk_box_pack_start(column, bar, FALSE, FALSE, 0);
+    gtk_box_reorder_child(column, bar, 0);
+}
+
+} // namespace
+
 void find_bar_action(Shell& shell, WindowAction action) {
+    if (action == WindowAction::find_close && !shell.find_bar) {
+        return;
+    }
+    ensure_find_bar(shell);
     switch (action) {
     case WindowAction::find:
         open(shell);

@@ -7,9 +7,8 @@
 
 namespace lv::linux_shell {
 
-// The bar, closed; the caller puts it in the window.
-GtkWidget* make_find_bar(Shell& shell);
-// find, find_next, find_previous and find_close.
+// find, find_next, find_previous and find_close; the first of them makes the bar, above the
+// view in the window's column.
 void find_bar_action(Shell& shell, WindowAction action);
 bool find_entry_focused(const Shell& shell);
 

@@ -4,7 +4,6 @@
 #include "core/main_window.hpp"
 #include "core/page_script.hpp"
 #include "linux/context_menu.hpp"
-#include "linux/find_bar.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/lifecycle.hpp"
 #include "linux/navigation.hpp"
@@ -97,9 +96,8 @@ GtkWindow* make_window(Shell& shell) {
 void create_main_window(Shell& shell, bool shown) {
     shell.ana = make_window(shell);
     shell.view = make_view(shell);
-    // The find bar above the page, outside of it.
+    // A column, so that the find bar can go above the page, outside of it, when first used.
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_container_add(GTK_CONTAINER(column), make_find_bar(shell));
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(shell.view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(shell.ana), column);
     gtk_widget_show(GTK_WIDGET(shell.view));
