@@ -52,7 +52,7 @@ def main() -> None:
         display = Display(root / "xvfb.log")
         loop = MainLoopThread()
         bus = PrivateBus(root / "bus", loop)
-        env = environment(Home(root / "home"), bus, display.name)
+        env = environment(Home(root / "home"), bus, display)
         automation = Automation(lambda: program, env, root)
         try:
             page = automation.start()

@@ -258,8 +258,8 @@ class Soak:
         self.company = Company(random.Random(seed))
         self.home = Home(work / "home")
         (work / "logs").mkdir()
-        self.launcher = Launcher(program, environment(self.home, self.bus, self.display.name),
-                                 self.bus, self.display.name, work / "logs")
+        self.launcher = Launcher(program, environment(self.home, self.bus, self.display),
+                                 self.bus, self.display, work / "logs")
 
     def _requests_for(self, path: str, timeout: float, after: int = 0) -> None:
         site = self.web.find_site(hosts.COMPANY, 443)

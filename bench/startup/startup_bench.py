@@ -207,7 +207,7 @@ class Bench:
         self._count += 1
         bus = bus or self.bus
         home = Home(self.work / f"home-{self._count}")
-        env = environment(home, bus, self.display.name)
+        env = environment(home, bus, self.display)
         return Run(variant, env, bus, self.work / f"{variant.name}-{self._count}.log")
 
     def startup_sample(self, variant: Variant) -> Sample:

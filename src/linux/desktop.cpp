@@ -3,6 +3,7 @@
 #include "core/texts.hpp"
 #include "linux/activation.hpp"
 #include "linux/engine_choices.hpp"
+#include "linux/first_load.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/language_tags.hpp"
 #include "linux/main_window.hpp"
@@ -97,8 +98,15 @@ void GtkDesktop::evaluate_in_main_window(std::string_view script) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
+// The tray (its indicator library, the icon's SVG loader, the menu's export on the bus)
+// cost 50-60 ms of the UI thread, which the start page's load needs more.
 Result<void> GtkDesktop::build_tray(std::span<const MenuEntry> menu) {
-    return linux_shell::build_tray(shell_, menu);
+    after_first_load(shell_, [this, entries = std::vector<MenuEntry>(menu.begin(), menu.end())] {
+        if (auto built = linux_shell::build_tray(shell_, entries); !built) {
+            fail_start(built.error());
+        }
+    });
+    return {};
 }
 
 void GtkDesktop::set_tray_mark(std::string_view id, bool checked) {

@@ -4,6 +4,7 @@
 #include "core/main_window.hpp"
 #include "core/page_script.hpp"
 #include "linux/context_menu.hpp"
+#include "linux/first_load.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/lifecycle.hpp"
 #include "linux/navigation.hpp"
@@ -113,13 +114,14 @@ void create_main_window(Shell& shell, bool shown) {
 #ifdef LUMIVETA_AUTOMATION
     enable_benchmark(shell);
 #endif
+    watch_first_load(shell);
     // Load first: the web process starts only now, and it is the slowest part of start-up.
     webkit_web_view_load_uri(shell.view, start_page_address().c_str());
     // Decoding the icon loads an image module: done while the web process starts.
     set_window_icons(shell.ana);
-    // Listing the dictionaries loads the spelling library's back ends (about 25 ms): also
-    // while the web process starts, long before anyone types.
-    apply_spell_checking(shell.context);
+    // Listing the dictionaries loads the spelling library's back ends and reads a
+    // dictionary (60-130 ms of the UI thread): the start page's fields check no spelling.
+    after_first_load(shell, [&shell] { apply_spell_checking(shell.context); });
     if (shown) {
         gtk_widget_show(GTK_WIDGET(shell.ana));
     }

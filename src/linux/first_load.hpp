@@ -1,0 +1,19 @@
+// Work the first frame has no use for (the tray, the spelling dictionaries, the window's
+// icons) waits until the first page has loaded, so that it does not take the cores the web
+// process needs while the start page loads.
+#pragma once
+
+#include "linux/shell.hpp"
+
+#include <functional>
+
+namespace lv::linux_shell {
+
+// Runs `work` once the window's first load has ended (loaded, failed or its process gone),
+// or after a bound if it never does; at once when that moment has passed.
+void after_first_load(Shell& shell, std::function<void()> work);
+
+// Watches the view for the end of its first load; before that load starts.
+void watch_first_load(Shell& shell);
+
+} // namespace lv::linux_shell
