@@ -9,6 +9,7 @@
 //   --acceleration=never|always|on-demand   the view's hardware acceleration policy
 //   --cache-model=viewer|local|browser      the context's cache model
 //   --memory-limit=<MB>                     the web process's memory pressure limit
+//   --address=<URL>                         load this address first, not the start page
 //
 // Reports "load <µs>" and "frame <µs>" on standard output like the shell's benchmark mode.
 // A line "open <address>" on standard input loads that address; SIGTERM ends it.
@@ -65,6 +66,7 @@ struct Trial {
     std::optional<WebKitHardwareAccelerationPolicy> acceleration;
     std::optional<WebKitCacheModel> cache_model;
     std::optional<guint> memory_limit_mb;
+    std::optional<std::string> address;
 };
 
 Trial read_trial(int argc, char** argv) {
@@ -83,6 +85,8 @@ Trial read_trial(int argc, char** argv) {
                                                    : WEBKIT_CACHE_MODEL_WEB_BROWSER;
         } else if (arg.starts_with("--memory-limit=")) {
             trial.memory_limit_mb = guint(std::stoul(std::string(value)));
+        } else if (arg.starts_with("--address=")) {
+            trial.address = std::string(value);
         }
     }
     return trial;
@@ -159,7 +163,7 @@ int main(int argc, char** argv) {
     // Closing hides, as in the shell: the background phase keeps the process.
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
     report_first_load(view);
-    webkit_web_view_load_uri(view, start_page_address().c_str());
+    webkit_web_view_load_uri(view, trial.address.value_or(start_page_address()).c_str());
     gtk_widget_show(window);
 
     GIOChannel* input = g_io_channel_unix_new(0);

@@ -54,6 +54,16 @@ COMPANY_PAGE = """<!doctype html><title>Panel</title><p>Panel</p>
 <script>
 if (window.Capacitor) window.Capacitor.nativePromise('PushNotifications', 'register');
 </script>"""
+# The returning user's company: its product information, which the start page asks for
+# before it opens the company, and an application page with a script and a style sheet of
+# the size of a real single-page application's, cached for a day as such files are.
+API = "/wp-json/lvk/v1/"
+INFO_PATH = API + "uygulama-bilgi"
+APP_PATH = "/uygulama/"
+APP_HTML = """<!doctype html><html lang="tr"><meta charset="utf-8"><title>Panel</title>
+<link rel="stylesheet" href="/uygulama/assets/app.css">
+<script defer src="/uygulama/assets/app.js"></script>
+<div id="app"></div>"""
 COMPANY_HOSTS = (hosts.COMPANY, hosts.COMPANY_TR, hosts.COMPANY_EN, hosts.CLOUD, hosts.COMPANY_APEX,
                  hosts.CENTRAL, hosts.CENTRAL_APEX)
 
@@ -83,6 +93,10 @@ class Sample:
 class Results:
     samples: dict[str, list[Sample]] = field(default_factory=dict)
     background: dict[str, dict] = field(default_factory=dict)
+    returning: dict[str, list[float]] = field(default_factory=dict)
+    returning_start_page: dict[str, list[float]] = field(default_factory=dict)
+    returning_requests: dict[tuple[str, str], list[float]] = field(default_factory=dict)
+    second: dict[str, list[float]] = field(default_factory=dict)
 
 
 # --- /proc readings -------------------------------------------------------------------
@@ -116,9 +130,10 @@ class Run:
     def __init__(self, variant: Variant, env: dict[str, str], bus: PrivateBus, log: Path) -> None:
         self.variant, self.bus = variant, bus
         self._log = open(log, "wb")
+        self.env = {**env, "LUMIVETA_BENCHMARK": "1"}
         self.started_us = time.time_ns() // 1000
         self.popen = subprocess.Popen(
-            variant.command, env={**env, "LUMIVETA_BENCHMARK": "1"}, stdin=subprocess.PIPE,
+            variant.command, env=self.env, stdin=subprocess.PIPE,
             stdout=subprocess.PIPE, stderr=self._log, start_new_session=True)
         self._buffer = b""
 
@@ -126,14 +141,18 @@ class Run:
     def pid(self) -> int:
         return self.popen.pid
 
-    def wait_line(self, word: str, timeout: float = 120) -> int:
-        """Waits for "<word> <µs>" on the program's output; returns the µs."""
+    def wait_line(self, word: str, timeout: float = 120, address: str | None = None) -> int:
+        """Waits for "<word> <µs>" on the program's output, or with `address` for
+        "<word> <µs> <address…>"; returns the µs."""
         deadline = time.monotonic() + timeout
         while True:
             while b"\n" in self._buffer:
                 line, self._buffer = self._buffer.split(b"\n", 1)
                 parts = line.decode(errors="replace").split()
-                if len(parts) == 2 and parts[0] == word:
+                if address is None and len(parts) == 2 and parts[0] == word:
+                    return int(parts[1])
+                if (address is not None and len(parts) == 3 and parts[0] == word
+                        and parts[2].startswith(address)):
                     return int(parts[1])
             left = deadline - time.monotonic()
             if left <= 0 or self.popen.poll() is not None:
@@ -153,6 +172,16 @@ class Run:
         else:
             self.popen.stdin.write(f"open {address}\n".encode())
             self.popen.stdin.flush()
+
+    def window(self, display: str) -> int:
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                str(self.pid), "--name", "^Lumiveta$"],
+                               env={**os.environ, "DISPLAY": display}, capture_output=True,
+                               text=True, timeout=60)
+        windows = [int(w) for w in found.stdout.split()]
+        if not windows:
+            raise RuntimeError(f"{self.variant.name}: no window")
+        return windows[0]
 
     def hide(self, display: str) -> None:
         """Closes the window as a user would; both programs keep running hidden."""
@@ -202,13 +231,16 @@ class Bench:
         self._desktops.append((bus, NotificationServer(bus), TrayWatcher(bus)))
         return bus
 
-    def start(self, variant: Variant, bus: PrivateBus | None = None) -> Run:
-        """Fresh folders for every process: each start is a first start."""
+    def start(self, variant: Variant, bus: PrivateBus | None = None, home: Home | None = None,
+              extra: tuple[str, ...] = ()) -> Run:
+        """Fresh folders for every process unless a home is given: each start is a first
+        start."""
         self._count += 1
         bus = bus or self.bus
-        home = Home(self.work / f"home-{self._count}")
+        home = home or Home(self.work / f"home-{self._count}")
         env = environment(home, bus, self.display)
-        return Run(variant, env, bus, self.work / f"{variant.name}-{self._count}.log")
+        run_variant = Variant(variant.name, variant.command + list(extra)) if extra else variant
+        return Run(run_variant, env, bus, self.work / f"{variant.name}-{self._count}.log")
 
     def startup_sample(self, variant: Variant) -> Sample:
         run = self.start(variant)
@@ -232,6 +264,102 @@ class Bench:
                 print(f"  round {r + 1}/{rounds} {variant.name}: load {sample.load_ms:.0f} ms, "
                       f"frame {sample.frame_ms:.0f} ms, PSS {sample.pss_mb['total']:.1f} MB",
                       file=sys.stderr, flush=True)
+
+    def second_launches(self, count: int, results: Results) -> None:
+        """A running shell, then `count` second launches of it in a rotating order among
+        the shell variants: spawn → exit after handing over (which brings the window
+        forward)."""
+        shells = [v for v in self.variants if v.is_shell]
+        runs = {}
+        try:
+            for variant in shells:
+                run = self.start(variant, self.desktop_bus(f"second-{variant.name}"))
+                run.wait_line("load")
+                runs[variant.name] = run
+            time.sleep(SETTLE_AFTER_LOAD)
+            for i in range(count + 1):  # the first of each is not counted
+                order = shells[i % len(shells):] + shells[:i % len(shells)]
+                for variant in order:
+                    run = runs[variant.name]
+                    started = time.monotonic()
+                    done = subprocess.run(variant.command, env=run.env, capture_output=True,
+                                          timeout=120)
+                    elapsed = (time.monotonic() - started) * 1000
+                    if done.returncode != 0:
+                        raise RuntimeError(f"{variant.name}: a second launch ended with "
+                                           f"{done.returncode}")
+                    if i:
+                        results.second.setdefault(variant.name, []).append(elapsed)
+        finally:
+            for run in runs.values():
+                run.stop()
+
+    def returning(self, rounds: int, results: Results) -> None:
+        """A returning user: the company saved (through the start page, by keyboard, in a
+        first start), then starts with the same folders (a warm disk cache) until the
+        company page has loaded. The bare programs load the company page's address
+        directly, also with folders of their own kept from start to start."""
+        web = FakeWeb(CertificateAuthority(Path(os.environ["LUMIVETA_BENCH_TLS"])))
+        arrivals: dict[str, list[int]] = {}
+        site = serve_company(web, arrivals)
+        app = site.url(APP_PATH)
+        homes = {v.name: Home(self.work / f"returning-{v.name}") for v in self.variants}
+        extra = {v.name: () if v.is_shell else (f"--address={app}",) for v in self.variants}
+
+        def company_page_ms(variant: Variant, record: bool = True) -> float:
+            run = self.start(variant, None, homes[variant.name], extra[variant.name])
+            try:
+                if variant.is_shell and record:
+                    first = run.wait_line("load")
+                    results.returning_start_page.setdefault(variant.name, []).append(
+                        (first - run.started_us) / 1000)
+                loaded = run.wait_line("loaded", address=app)
+            finally:
+                run.stop()
+            if record:
+                for path in (INFO_PATH, APP_PATH):
+                    after = [t for t in arrivals.get(path, []) if t >= run.started_us]
+                    if after:
+                        results.returning_requests.setdefault((variant.name, path), []).append(
+                            (after[0] - run.started_us) / 1000)
+            return (loaded - run.started_us) / 1000
+
+        try:
+            for variant in self.variants:
+                if variant.is_shell:
+                    self.save_company(variant, homes[variant.name], site)
+                company_page_ms(variant, record=False)  # unmeasured: the disk cache warm for all
+            for r in range(rounds):
+                order = self.variants[r % len(self.variants):] + self.variants[:r % len(self.variants)]
+                for variant in order:
+                    ms = company_page_ms(variant)
+                    results.returning.setdefault(variant.name, []).append(ms)
+                    print(f"  returning {r + 1}/{rounds} {variant.name}: company page {ms:.0f} ms",
+                          file=sys.stderr, flush=True)
+        finally:
+            web.close()
+
+    def save_company(self, variant: Variant, home: Home, site) -> None:
+        """The start page's address road, by keyboard, as a user takes it the first time:
+        three tabs reach "continue with the company address", the address, Enter asks the
+        company, Enter on "Open"."""
+        run = self.start(variant, home=home)
+        try:
+            run.wait_line("load")
+            window = run.window(self.display.name)
+            time.sleep(1.0)  # the first card takes the focus after the load event
+            xdotool(self.display.name, "windowfocus", "--sync", str(window))
+            xdotool(self.display.name, "key", "--delay", "150", "Tab", "Tab", "Tab", "Return")
+            time.sleep(1.5)
+            xdotool(self.display.name, "type", "--delay", "40", hosts.COMPANY)
+            xdotool(self.display.name, "key", "Return")
+            wait_for(lambda: site.requests(INFO_PATH), 30, "the product information")
+            time.sleep(2.0)  # the confirmation card
+            xdotool(self.display.name, "key", "Return")
+            run.wait_line("loaded", address=site.url(APP_PATH), timeout=60)
+            time.sleep(3.0)  # the engine writes local storage shortly after a change
+        finally:
+            run.stop()
 
     def background(self, minutes: float, results: Results) -> None:
         """One process of each variant: start page, company page with polling, window
@@ -308,6 +436,71 @@ class Bench:
         self.display.close()
 
 
+def application_script(modules: int = 1500) -> str:
+    """About 400 KB of script: modules of small functions that a bundler would emit, of
+    which the page runs a tenth at start, and a list it renders."""
+    parts = ["'use strict';const registry={};"]
+    for i in range(modules):
+        parts.append(
+            f"registry['m{i}']=function(exports){{const items=[];"
+            f"for(let k=0;k<{i % 7 + 3};k++){{items.push({{id:k,label:'Kayıt {i}-'+k,"
+            f"total:k*{i % 13 + 1}}});}}"
+            f"exports.sum=items.reduce((a,b)=>a+b.total,0);"
+            f"exports.format=function(v){{return new Intl.NumberFormat('tr-TR').format(v)}};"
+            f"return exports;}};")
+    parts.append(
+        "const app=document.getElementById('app');"
+        f"for(let i=0;i<{modules};i+=10){{const m=registry['m'+i]({{}});"
+        "const row=document.createElement('div');row.className='row r'+(i%40);"
+        "row.textContent=m.format(m.sum);app.appendChild(row);}")
+    return "".join(parts)
+
+
+def application_styles(rules: int = 1200) -> str:
+    """About 80 KB of style rules."""
+    return "".join(
+        f".r{i}{{display:flex;padding:{i % 9}px {i % 5}px;margin:0 0 {i % 3}px;"
+        f"color:#{(i * 2654435761) % 0xFFFFFF:06x};border-bottom:1px solid #eee}}\n"
+        for i in range(rules))
+
+
+def serve_company(web: FakeWeb, arrivals: dict[str, list[int]]):
+    """The company's site; `arrivals` gets the wall-clock µs at which each request for the
+    product information and the application page arrived."""
+    site = web.site(hosts.COMPANY)
+    origin = site.origin
+
+    def recorded(path: str, response: Response):
+        def answer(_request) -> Response:
+            arrivals.setdefault(path, []).append(time.time_ns() // 1000)
+            return response
+        return answer
+    # The start page asks from its own origin: the answer must allow that.
+    info = {"urun": "lumiveta", "ad": "Panel A.Ş.", "uygulama": origin + APP_PATH,
+            "giris": origin + "/giris/"}
+    site.route(INFO_PATH, recorded(INFO_PATH, Response(
+        200, json.dumps(info), "application/json", {"Access-Control-Allow-Origin": "*"})))
+    site.route(APP_PATH, recorded(APP_PATH, Response(200, APP_HTML)))
+    cached = {"Cache-Control": "public, max-age=86400"}
+    site.route(APP_PATH + "assets/app.js",
+               Response(200, application_script(), "text/javascript", cached))
+    site.route(APP_PATH + "assets/app.css", Response(200, application_styles(), "text/css", cached))
+    return site
+
+
+def xdotool(display: str, *args: str) -> None:
+    subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display}, check=True,
+                   timeout=90, capture_output=True)
+
+
+def wait_for(condition, timeout: float, what: str) -> None:
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"no {what} within {timeout:g} s")
+        time.sleep(0.1)
+
+
 def split_at_polls(name: str, pid: int, samples, polls: list[float]) -> tuple[tuple[int, int], tuple[int, int]]:
     """(main thread, all threads) wake-ups in the intervals that touch a poll (from a second
     before the request reached the server to POLL_WINDOW after it), and in all others."""
@@ -362,6 +555,20 @@ def print_table(variants: list[Variant], results: Results) -> None:
             label = {"total": "PSS 3 s after load", "uss": "USS (private pages) 3 s after load"
                      }.get(part, f"  PSS of the {part} process")
             figure(label, lambda n, p=part: median([x.pss_mb[p] for x in s[n]]), "MB")
+    if results.returning:
+        r = results.returning
+        figure(f"returning user: start → company page loaded (median of {min(len(v) for v in r.values())})",
+               lambda n: median(r.get(n, [])), "ms")
+        figure("  start → start page loaded", lambda n: median(
+            results.returning_start_page.get(n, [])), "ms")
+        q = results.returning_requests
+        figure("  start → product information asked", lambda n: median(
+            q.get((n, INFO_PATH), [])), "ms")
+        figure("  start → company page asked", lambda n: median(q.get((n, APP_PATH), [])), "ms")
+    if results.second:
+        c = results.second
+        figure(f"second launch: start → handed over and ended (median of {min(len(v) for v in c.values())})",
+               lambda n: median(c.get(n, [])), "ms")
     b = results.background
     if b:
         figure("background run: PSS 3 s after load", lambda n: b[n]["after_load"]["total"], "MB")
@@ -380,8 +587,10 @@ def print_table(variants: list[Variant], results: Results) -> None:
     print("| measure | " + " | ".join(names) + " | " + " | ".join(f"{a} ÷ {b}" for a, b in pairs) + " |")
     print("|---" * (1 + len(names) + len(pairs)) + "|")
     for title, values, unit in rows:
-        cells = [f"{values[n]:.1f} {unit}".strip() for n in names]
-        cells += [f"{values[a] / values[b]:.2f}" if values[b] else "–" for a, b in pairs]
+        cells = [f"{values[n]:.1f} {unit}".strip() if values[n] == values[n] else "–"
+                 for n in names]
+        cells += [f"{values[a] / values[b]:.2f}" if values[b] and values[a] == values[a]
+                  and values[b] == values[b] else "–" for a, b in pairs]
         print(f"| {title} | " + " | ".join(cells) + " |")
 
 
@@ -393,6 +602,10 @@ def main() -> None:
     parser.add_argument("--hidden-minutes", type=float, default=2,
                         help="time in the background with polling (0: skip)")
     parser.add_argument("--calls", type=int, default=300, help="round-trip calls (0: skip)")
+    parser.add_argument("--returning", type=int, default=8,
+                        help="rounds of a returning user's start to the company page (0: skip)")
+    parser.add_argument("--second-launches", type=int, default=8,
+                        help="second launches of each shell variant (0: skip)")
     parser.add_argument("--variant", action="append", default=[],
                         help='"name=program [arguments]", replaces the default variants')
     args = parser.parse_args()
@@ -415,6 +628,10 @@ def main() -> None:
         try:
             if args.rounds:
                 bench.startup(args.rounds, results)
+            if args.returning:
+                bench.returning(args.returning, results)
+            if args.second_launches:
+                bench.second_launches(args.second_launches, results)
             if args.hidden_minutes:
                 bench.background(args.hidden_minutes, results)
         finally:

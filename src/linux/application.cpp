@@ -6,6 +6,7 @@
 #include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/shell.hpp"
+#include "linux/tray_registration.hpp"
 #include "linux/web_context.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -80,6 +81,9 @@ void on_startup(GApplication* app, gpointer data) {
     auto quit_action = own(g_simple_action_new("quit", nullptr));
     g_signal_connect(quit_action.get(), "activate", G_CALLBACK(on_quit_action), &shell);
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit_action.get()));
+    // Whether a panel shows the icon decides the close notice's words, also before the
+    // icon is made.
+    watch_tray_host(shell);
     // Closing the window hides it: the program must outlive its windows until quit.
     g_application_hold(app);
     create_web_context(shell);

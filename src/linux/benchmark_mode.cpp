@@ -35,6 +35,16 @@ void on_first_frame(GObject* view, GAsyncResult* result, gpointer) {
     }
 }
 
+// "loaded <µs> <address>" for every page that finished loading (a returning user's company
+// page comes after the start page).
+void on_every_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_FINISHED) {
+        const char* address = webkit_web_view_get_uri(view);
+        std::printf("loaded %" PRId64 " %s\n", g_get_real_time(), address ? address : "");
+        std::fflush(stdout);
+    }
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_FINISHED) {
         return;
@@ -61,6 +71,7 @@ bool benchmark_requested() {
 
 void report_first_load(WebKitWebView* view) {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_every_load), nullptr);
 }
 
 void enable_benchmark(Shell& shell) {

@@ -1,5 +1,7 @@
 #include "linux/first_load.hpp"
 
+#include "core/local_origin.hpp"
+
 #include <utility>
 
 namespace lv::linux_shell {
@@ -8,15 +10,18 @@ namespace {
 // A page that takes longer than this (a company down, a slow disk) must not keep the tray
 // from the user: the deferred work runs anyway.
 constexpr guint first_load_bound_ms = 3000;
+// The start page of a returning user hands over to the company page at once: its load is
+// not the end of the first load unless it stays for this long.
+constexpr guint start_page_stay_ms = 1500;
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data);
 void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data);
 
 void disconnect_watch(Shell& shell) {
-    for (const auto handler : {reinterpret_cast<gpointer>(on_load_changed),
-                               reinterpret_cast<gpointer>(on_load_failed),
-                               reinterpret_cast<gpointer>(on_process_ended)}) {
+    for (const auto handler :
+         {reinterpret_cast<gpointer>(on_load_changed), reinterpret_cast<gpointer>(on_load_failed),
+          reinterpret_cast<gpointer>(on_process_ended)}) {
         g_signal_handlers_disconnect_by_func(shell.view, handler, &shell);
     }
 }
@@ -51,10 +56,22 @@ void schedule_after_load(Shell& shell) {
     g_idle_add_full(G_PRIORITY_LOW, on_idle_after_load, &shell, nullptr);
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_FINISHED) {
-        schedule_after_load(*static_cast<Shell*>(data));
+gboolean on_bound(gpointer data);
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) {
+        return;
     }
+    auto& shell = *static_cast<Shell*>(data);
+    const char* address = webkit_web_view_get_uri(view);
+    if (address == nullptr || address != start_page_address()) {
+        schedule_after_load(shell);
+        return;
+    }
+    if (shell.first_load_bound != 0) {
+        g_source_remove(shell.first_load_bound);
+    }
+    shell.first_load_bound = g_timeout_add(start_page_stay_ms, on_bound, &shell);
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {

@@ -9,8 +9,9 @@
 
 namespace lv::linux_shell {
 
-// Runs `work` once the window's first load has ended (loaded, failed or its process gone),
-// or after a bound if it never does; at once when that moment has passed.
+// Runs `work` once the window's first load has ended (a page loaded, failed or its process
+// gone; the start page counts once it has stayed a moment without handing over), or after
+// a bound if it never does; at once when that moment has passed.
 void after_first_load(Shell& shell, std::function<void()> work);
 
 // Watches the view for the end of its first load; before that load starts.

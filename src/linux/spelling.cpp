@@ -48,4 +48,22 @@ void apply_spell_checking(WebKitWebContext* context) {
     webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
+namespace {
+
+void on_first_show(GtkWidget* window, gpointer context) {
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_show),
+                                         context);
+    apply_spell_checking(WEBKIT_WEB_CONTEXT(context));
+}
+
+} // namespace
+
+void apply_spell_checking_once_shown(GtkWindow* window, WebKitWebContext* context) {
+    if (gtk_widget_get_visible(GTK_WIDGET(window))) {
+        apply_spell_checking(context);
+        return;
+    }
+    g_signal_connect(window, "show", G_CALLBACK(on_first_show), context);
+}
+
 } // namespace lv::linux_shell

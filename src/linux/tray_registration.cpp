@@ -137,15 +137,19 @@ void act(WatcherFollower& follower, TrayWatcherEvent event) {
 }
 
 void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
-    auto& follower = *static_cast<WatcherFollower*>(data);
-    follower.shell.tray_host = true;
-    act(follower, TrayWatcherEvent::appeared);
+    act(*static_cast<WatcherFollower*>(data), TrayWatcherEvent::appeared);
 }
 
 void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
-    auto& follower = *static_cast<WatcherFollower*>(data);
-    follower.shell.tray_host = false;
-    act(follower, TrayWatcherEvent::vanished);
+    act(*static_cast<WatcherFollower*>(data), TrayWatcherEvent::vanished);
+}
+
+void on_host_appeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+    static_cast<Shell*>(data)->tray_host = true;
+}
+
+void on_host_vanished(GDBusConnection*, const gchar*, gpointer data) {
+    static_cast<Shell*>(data)->tray_host = false;
 }
 
 void on_watcher_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -177,6 +181,11 @@ void forget_follower(gpointer data) {
 }
 
 } // namespace
+
+void watch_tray_host(Shell& shell) {
+    g_bus_watch_name(G_BUS_TYPE_SESSION, watcher_name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                     on_host_appeared, on_host_vanished, &shell, nullptr);
+}
 
 void follow_tray_watcher(Shell& shell, AppIndicator* indicator) {
     auto* follower = new WatcherFollower(shell);

@@ -9,6 +9,10 @@
 
 namespace lv::linux_shell {
 
+// Keeps `shell.tray_host` up to date from the start, before the icon exists (it is made
+// after the first load), for as long as the program runs.
+void watch_tray_host(Shell& shell);
+
 // Starts following the watcher for `indicator`, whose menu is already set; the follower lives
 // as long as the indicator.
 void follow_tray_watcher(Shell& shell, AppIndicator* indicator);

@@ -124,6 +124,26 @@ def test_a_misspelled_word_is_marked_with_the_dictionary_of_the_users_language(
     assert entries <= set(offered)
 
 
+def spelling_library_loaded(pid: int) -> bool:
+    """Whether the spelling library has loaded its dictionary back ends into the process:
+    it does so only when spell checking is set up."""
+    return "/enchant-2/" in Path(f"/proc/{pid}/maps").read_text()
+
+
+def test_a_start_that_stays_hidden_reads_no_dictionary_until_the_window_is_shown(shell, tray):
+    program = shell.start("--gizli")
+    # The icon is made after the work deferred to the first load, spelling's among it.
+    tray.wait_for_item()
+    program.settle()
+    assert not spelling_library_loaded(program.pid)
+
+    assert shell.run().returncode == 0  # a second launch brings the window forward
+    program.window()
+
+    wait_until(lambda: spelling_library_loaded(program.pid), 20,
+               "the dictionaries to be read once the window was shown")
+
+
 def test_the_start_page_fields_are_not_spell_checked(webdriver, accessibility, display):
     page = webdriver.start(env=accessibility.environment)
     field = page.wait_for("#lv-ep")
