@@ -1,6 +1,8 @@
-// Work the first frame has no use for (the tray, the spelling dictionaries, the window's
-// icons) waits until the first page has loaded, so that it does not take the cores the web
-// process needs while the start page loads.
+// Work the first frame has no use for (the tray, the spelling dictionaries) waits until the
+// first page has loaded, so that it does not take the cores the web process needs while the
+// start page loads: start → load event 717 ms against 849 ms for the bare engine with the
+// same settings in one interleaved run, 754 against 775 ms for the program before in
+// another (bench/README.md).
 #pragma once
 
 #include "linux/shell.hpp"
