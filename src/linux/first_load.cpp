@@ -27,13 +27,14 @@ void disconnect_watch(Shell& shell) {
 }
 
 void run_deferred(Shell& shell) {
+    if (shell.first_load_over) {
+        return; // an idle queued by a second event of the same moment
+    }
     if (shell.first_load_bound != 0) {
         g_source_remove(shell.first_load_bound);
         shell.first_load_bound = 0;
     }
-    if (shell.view != nullptr) {
-        disconnect_watch(shell);
-    }
+    disconnect_watch(shell);
     // Taken out first: work may itself ask for more, which then runs at once.
     auto work = std::exchange(shell.deferred_work, {});
     shell.first_load_over = true;
@@ -49,10 +50,6 @@ gboolean on_idle_after_load(gpointer data) {
 }
 
 void schedule_after_load(Shell& shell) {
-    if (shell.first_load_over || shell.first_load_idle) {
-        return;
-    }
-    shell.first_load_idle = true;
     g_idle_add_full(G_PRIORITY_LOW, on_idle_after_load, &shell, nullptr);
 }
 

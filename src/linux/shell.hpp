@@ -49,10 +49,9 @@ struct Shell {
     // Permission dialogs open for a clipboard read, which holds the page's process meanwhile.
     int clipboard_questions = 0;
     // Work waiting for the end of the window's first load (see first_load), the bound on
-    // that wait, whether its run is queued, and whether it has run.
+    // that wait, and whether it has run.
     std::vector<std::function<void()>> deferred_work;
     guint first_load_bound = 0;
-    bool first_load_idle = false;
     bool first_load_over = false;
     // Whether this run switched the engine's DMA-BUF renderer off (see engine_choices).
     bool renderer_switched_off = false;

@@ -195,12 +195,10 @@ class TrayWatcher:
         self._bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                        "ReleaseName", GLib.Variant("(s)", (WATCHER_NAME,)), "(u)")
 
-    # The program makes its icon once its first page has loaded (or had its moment to):
-    # after the engine's whole start, which a loaded machine stretches.
-    def wait_for_item(self, timeout: float = 30.0) -> TrayItem:
+    def wait_for_item(self, timeout: float = 10.0) -> TrayItem:
         return self.items.wait(timeout=timeout, what="a tray icon to register")[0]
 
-    def menu(self, timeout: float = 30.0) -> TrayMenu:
+    def menu(self, timeout: float = 10.0) -> TrayMenu:
         """The menu of the first tray icon that registers, once it answers."""
         menu = self.wait_for_item(timeout).menu(self._bus)
         wait_until(menu.answers, timeout, "the tray menu to be exported")
