@@ -17,7 +17,14 @@ std::optional<WebDataFolders> choose_web_data_folders(Desktop& desktop) {
         desktop.report(usable.error() + "; this run keeps its web data in memory only");
         return std::nullopt;
     }
-    return WebDataFolders{*data / web_data_folder_name, *cache};
+    WebDataFolders chosen{*data / web_data_folder_name, *cache, std::nullopt};
+    const auto cookies = chosen.data / cookie_file_name;
+    if (const auto made = desktop.prepare_private_file(cookies); made) {
+        chosen.cookies = cookies;
+    } else {
+        desktop.report(made.error() + "; this run keeps its cookies in memory only");
+    }
+    return chosen;
 }
 
 } // namespace lv

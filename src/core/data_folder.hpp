@@ -12,10 +12,16 @@ namespace lv {
 
 // The engine's folder inside the data folder.
 inline constexpr std::string_view web_data_folder_name = "web";
+// The engine's cookie database (SQLite) inside that folder. Without it the engine keeps
+// cookies in memory only, and every restart signs the user out of the company.
+inline constexpr std::string_view cookie_file_name = "cookies.sqlite";
 
 struct WebDataFolders {
     std::filesystem::path data;
     std::filesystem::path cache;
+    // The cookie database, private to the user; nothing when it cannot be used, and the
+    // cookies of this run stay in memory while the rest is on disk.
+    std::optional<std::filesystem::path> cookies;
     bool operator==(const WebDataFolders&) const = default;
 };
 

@@ -50,6 +50,10 @@ class Desktop {
     // Makes the folder (and its parents) when missing and checks that this user may write
     // in it; the system's reason, naming the folder, when not.
     virtual Result<void> prepare_writable_folder(const std::filesystem::path& folder) = 0;
+    // Makes the file, empty, when missing, and leaves it readable and writable by this user
+    // alone; the system's reason, naming the file, when it is anything but a regular file
+    // of this user's (a link, a pipe, a folder), which is then left as it is.
+    virtual Result<void> prepare_private_file(const std::filesystem::path& file) = 0;
     // Replaces a file of the program's own with `contents` so that a crash at any moment
     // leaves the old content or the new, never a part; the folder must exist.
     virtual Result<void> save_file(const std::filesystem::path& path,

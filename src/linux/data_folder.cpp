@@ -4,8 +4,10 @@
 #include "lumiveta/build_settings.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lv::linux_shell {
@@ -23,6 +25,44 @@ Result<void> prepare_writable_folder(const std::filesystem::path& folder) {
     return {};
 }
 
+namespace {
+
+Result<void> make_private(int fd, const std::filesystem::path& file) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return fail(file.string() + ": " + g_strerror(errno));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return fail(file.string() + ": not a regular file");
+    }
+    if (status.st_uid != ::geteuid()) {
+        return fail(file.string() + ": owned by another user");
+    }
+    // Warning: the file holds the user's sign-in to the company; nobody else may read it.
+    if ((status.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+        return fail(file.string() + ": " + g_strerror(errno));
+    }
+    return {};
+}
+
+} // namespace
+
+Result<void> prepare_private_file(const std::filesystem::path& file) {
+    // O_NOFOLLOW: a link is not the program's file; O_NONBLOCK: a pipe does not hold the
+    // start until someone writes into it.
+    const int fd =
+        ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ELOOP) {
+        return fail(file.string() + ": a link, not followed");
+    }
+    if (fd < 0) {
+        return fail(file.string() + ": " + g_strerror(errno));
+    }
+    auto made = make_private(fd, file);
+    ::close(fd);
+    return made;
+}
+
 std::optional<std::filesystem::path> GtkDesktop::cache_folder() {
     const char* base = g_get_user_cache_dir();
     if (base == nullptr || *base == '\0') {
@@ -33,6 +73,10 @@ std::optional<std::filesystem::path> GtkDesktop::cache_folder() {
 
 Result<void> GtkDesktop::prepare_writable_folder(const std::filesystem::path& folder) {
     return linux_shell::prepare_writable_folder(folder);
+}
+
+Result<void> GtkDesktop::prepare_private_file(const std::filesystem::path& file) {
+    return linux_shell::prepare_private_file(file);
 }
 
 } // namespace lv::linux_shell

@@ -11,4 +11,8 @@ namespace lv::linux_shell {
 // user may write in; the system's reason when it is not.
 Result<void> prepare_writable_folder(const std::filesystem::path& folder);
 
+// Makes the file (mode 0600) when missing; an existing one must be a regular file of this
+// user's, and loses any access of others. Links are not followed and a pipe does not block.
+Result<void> prepare_private_file(const std::filesystem::path& file);
+
 } // namespace lv::linux_shell

@@ -19,6 +19,7 @@ class GtkDesktop final : public Desktop {
     // These two in data_folder.cpp.
     std::optional<std::filesystem::path> cache_folder() override;
     Result<void> prepare_writable_folder(const std::filesystem::path& folder) override;
+    Result<void> prepare_private_file(const std::filesystem::path& file) override;
     Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override;
     // These three in downloads.cpp.
     std::optional<std::filesystem::path> downloads_folder() override;

@@ -20,9 +20,17 @@ Owned<WebKitWebsiteDataManager> make_data_manager(Shell& shell) {
     if (!folders) {
         return own(webkit_website_data_manager_new_ephemeral());
     }
-    return own(webkit_website_data_manager_new("base-data-directory", folders->data.c_str(),
-                                               "base-cache-directory", folders->cache.c_str(),
-                                               nullptr));
+    auto manager = own(webkit_website_data_manager_new("base-data-directory", folders->data.c_str(),
+                                                       "base-cache-directory",
+                                                       folders->cache.c_str(), nullptr));
+    if (folders->cookies) {
+        // The engine's cookie jar (libsoup's SQLite database) writes each change as it
+        // happens; session cookies are never written, so they end with the run.
+        webkit_cookie_manager_set_persistent_storage(
+            webkit_website_data_manager_get_cookie_manager(manager.get()),
+            folders->cookies->c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
+    return manager;
 }
 
 } // namespace

@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 const fs::path data = "/home/u/.local/share/com.kelmar.lumiveta";
 const fs::path cache = "/home/u/.cache/com.kelmar.lumiveta";
 const fs::path web = data / "web";
+const fs::path cookies = web / "cookies.sqlite";
 
 TEST(WebDataFolders, OnDiskOnlyWhenBothFoldersCanBeUsedElseInMemoryWithOneLine) {
     struct Case {
@@ -24,7 +25,7 @@ TEST(WebDataFolders, OnDiskOnlyWhenBothFoldersCanBeUsedElseInMemoryWithOneLine) 
         std::vector<std::string> reports;
     };
     const Case cases[] = {
-        {"both usable", data, cache, {}, WebDataFolders{web, cache}, {web, cache}, {}},
+        {"both usable", data, cache, {}, WebDataFolders{web, cache, cookies}, {web, cache}, {}},
         {"data folder unusable: the cache folder is not even made",
          data,
          cache,
@@ -69,7 +70,24 @@ TEST(WebDataFolders, OnDiskOnlyWhenBothFoldersCanBeUsedElseInMemoryWithOneLine) 
         EXPECT_EQ(choose_web_data_folders(desktop), c.chosen) << c.name;
         EXPECT_EQ(desktop.folders_prepared, c.prepared) << c.name;
         EXPECT_EQ(desktop.reports, c.reports) << c.name;
+        // The cookie file is only asked for once both folders are there to hold the rest.
+        EXPECT_EQ(desktop.private_files_prepared,
+                  c.chosen ? std::vector<fs::path>{cookies} : std::vector<fs::path>{})
+            << c.name;
     }
+}
+
+TEST(WebDataFolders, ACookieFileThatCannotBeUsedKeepsOnlyTheCookiesInMemory) {
+    testing::FakeDesktop desktop;
+    desktop.folder = data;
+    desktop.cache = cache;
+    desktop.unusable_files = {{cookies, cookies.string() + ": a link, not followed"}};
+
+    EXPECT_EQ(choose_web_data_folders(desktop), (WebDataFolders{web, cache, std::nullopt}));
+    EXPECT_EQ(desktop.reports,
+              std::vector<std::string>{cookies.string() +
+                                       ": a link, not followed; this run keeps its cookies in "
+                                       "memory only"});
 }
 
 } // namespace

@@ -63,6 +63,8 @@ class FakeDesktop : public Desktop {
     std::optional<std::filesystem::path> cache;
     std::vector<std::filesystem::path> folders_prepared;
     std::map<std::filesystem::path, std::string> unusable_folders; // folder: the reason
+    std::vector<std::filesystem::path> private_files_prepared;
+    std::map<std::filesystem::path, std::string> unusable_files; // file: the reason
     std::optional<std::string> language = "en_US.UTF-8";
     SwitchStartAtLogin switch_start_at_login;
 
@@ -88,6 +90,13 @@ class FakeDesktop : public Desktop {
     Result<void> prepare_writable_folder(const std::filesystem::path& path) override {
         folders_prepared.push_back(path);
         if (const auto unusable = unusable_folders.find(path); unusable != unusable_folders.end()) {
+            return fail(unusable->second);
+        }
+        return {};
+    }
+    Result<void> prepare_private_file(const std::filesystem::path& path) override {
+        private_files_prepared.push_back(path);
+        if (const auto unusable = unusable_files.find(path); unusable != unusable_files.end()) {
             return fail(unusable->second);
         }
         return {};
