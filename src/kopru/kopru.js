@@ -146,7 +146,8 @@
     });
   }
 
-  // Step 8: listeners and the page event hook.
+  // Step 8: listeners and the page event hook. Each key ("App:appUrlOpen") holds its
+  // listeners in the order they were added, each with the id nativeCallback gave it.
   var dinleyici = Object.create(null);
   var sayac = 0;
 
@@ -154,13 +155,31 @@
     var liste = dinleyici[eklenti + ":" + olay];
     if (!liste) return;
     var kopya = [];
-    for (var i = 0; i < liste.length; i++) kopya[i] = liste[i];
+    for (var i = 0; i < liste.length; i++) kopya[i] = liste[i].fn;
     for (var j = 0; j < kopya.length; j++) {
       try {
         kopya[j](veri);
       } catch (e) {
         // A page's listener must not keep the next one from running.
       }
+    }
+  }
+
+  // Removes the listeners of `eklenti` for which `secilen(kayit, olay)` holds; a new array
+  // each time, so that an emission under way keeps the copy it walks.
+  function dinleyiciSil(eklenti, secilen) {
+    var onek = eklenti + ":";
+    var anahtarListesi = anahtarlar(dinleyici);
+    for (var i = 0; i < anahtarListesi.length; i++) {
+      var anahtar = anahtarListesi[i];
+      if (kes(anahtar, 0, onek.length) !== onek) continue;
+      var olay = kes(anahtar, onek.length);
+      var kalan = [];
+      var liste = dinleyici[anahtar];
+      for (var j = 0; j < liste.length; j++) {
+        if (!secilen(liste[j], olay)) kalan[kalan.length] = liste[j];
+      }
+      dinleyici[anahtar] = kalan;
     }
   }
 
@@ -354,6 +373,20 @@
     }
   }
 
+  // What a phone's listener gets for a notification that arrived: the text as shown, the
+  // item's own id as text ("" without one) and its data as the server sent it.
+  function alinan(oge, baslik, govde) {
+    var kimlik = uye(oge, "id");
+    var veri = uye(oge, "veri");
+    var metinKimlik;
+    try {
+      metinKimlik = kimlik === undefined || kimlik === null ? "" : yazi(kimlik);
+    } catch (e) {
+      metinKimlik = "";
+    }
+    return { id: metinKimlik, title: baslik, body: govde, data: veri === undefined ? null : veri };
+  }
+
   function goster(l) {
     for (var i = l.length > 5 ? l.length - 5 : 0; i < l.length; i++) {
       var oge = l[i];
@@ -374,6 +407,7 @@
       } catch (e) {
         // Nothing the page could do about a notification that was not shown.
       }
+      yay("PushNotifications", "pushNotificationReceived", alinan(oge, baslik || "Lumiveta", govde));
     }
     try {
       olayYay(w, new OlayOzel("lumiveta-masaustu-bildirim", { detail: { sayi: l.length } }));
@@ -502,7 +536,13 @@
       },
       register: function () {
         var j = jeton(true);
-        if (!j) return vaatReddet(new Hata("Bildirim jetonu üretilemedi."));
+        if (!j) {
+          // As on a phone, the listeners hear the failure too, after this turn.
+          zamanla(function () {
+            yay("PushNotifications", "registrationError", { error: "Bildirim jetonu üretilemedi." });
+          }, 0);
+          return vaatReddet(new Hata("Bildirim jetonu üretilemedi."));
+        }
         zamanla(function () {
           yay("PushNotifications", "registration", { value: j });
           yoklaBaslat();
@@ -525,14 +565,52 @@
     },
   };
 
+  // Every plugin removes its own listeners: one by the id nativeCallback gave it, or all.
+  function dinleyiciYontemleri(eklenti) {
+    var tablo = eklentiler[eklenti];
+    tablo.removeListener = function (ops) {
+      var kimlik = ops && ops.callbackId !== undefined && ops.callbackId !== null ? Metin(ops.callbackId) : "";
+      var olay = ops && ops.eventName !== undefined && ops.eventName !== null ? Metin(ops.eventName) : "";
+      dinleyiciSil(eklenti, function (kayit, kayitOlay) {
+        return kayit.id === kimlik && kayitOlay === olay;
+      });
+      return vaatCoz(undefined);
+    };
+    tablo.removeAllListeners = function () {
+      dinleyiciSil(eklenti, function () {
+        return true;
+      });
+      return vaatCoz(undefined);
+    };
+  }
+
+  // The headers tell @capacitor/core where each method goes: "promise" to nativePromise,
+  // anything else to nativeCallback. addListener is listed as a callback so that the
+  // framework registers listeners through nativeCallback; it is no promise method.
   var basliklar = [];
   var adlar = anahtarlar(eklentiler);
   for (var p = 0; p < adlar.length; p++) {
     var yontemler = anahtarlar(eklentiler[adlar[p]]);
     var liste = [];
     for (var y = 0; y < yontemler.length; y++) liste[y] = { name: yontemler[y], rtype: "promise" };
+    liste[liste.length] = { name: "addListener", rtype: "callback" };
+    liste[liste.length] = { name: "removeListener", rtype: "promise" };
+    liste[liste.length] = { name: "removeAllListeners", rtype: "promise" };
     basliklar[p] = { name: adlar[p], methods: liste };
+    dinleyiciYontemleri(adlar[p]);
   }
+
+  // @capacitor/core, bundled into a company's page, takes the platform's name from here
+  // and only from here; with it the framework's getPlatform and isNativePlatform answer as
+  // ours do. Neither it nor its name can be replaced.
+  var platform = bosNesne(null);
+  tanimla(platform, "name", { value: "masaustu", writable: false, configurable: false, enumerable: true });
+  tanimla(w, "CapacitorCustomPlatform", {
+    value: Object.freeze(platform),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
 
   // Step 12: the object itself; it replaces any earlier one that lacks our mark.
   w.Capacitor = {
@@ -577,9 +655,12 @@
         var olay = ops && ops.eventName !== undefined && ops.eventName !== null ? Metin(ops.eventName) : "";
         var anahtar = eklenti + ":" + olay;
         var liste = dinleyici[anahtar] || (dinleyici[anahtar] = []);
-        liste[liste.length] = fn;
         sayac += 1;
-        return "lv-" + sayac;
+        var kayit = bosNesne(null);
+        kayit.id = "lv-" + sayac;
+        kayit.fn = fn;
+        liste[liste.length] = kayit;
+        return kayit.id;
       } catch (e) {
         return "";
       }

@@ -39,7 +39,7 @@ describe("installation", () => {
       assert.deepEqual(p.classes, ["lvk-masaustu", "lvk-masaustu-linux"]);
       assert.deepEqual(p.added, ["focus"]);
     } else {
-      for (const name of ["Capacitor", "__lvOlay", "WEBVIEW_SERVER_URL", "__lvKanal"]) {
+      for (const name of ["Capacitor", "CapacitorCustomPlatform", "__lvOlay", "WEBVIEW_SERVER_URL", "__lvKanal"]) {
         assert.equal(name in p.win, false, name);
       }
       assert.deepEqual(p.classes, []);
@@ -127,21 +127,44 @@ describe("the Capacitor object", () => {
     assert.equal(p.Capacitor.getPlatform(), "masaustu");
     assert.equal(p.Capacitor.getServerUrl(), "lvapp://localhost");
     const promise = (name) => ({ name, rtype: "promise" });
+    // @capacitor/core sends a "promise" method to nativePromise and any other to
+    // nativeCallback: so addListener reaches nativeCallback, the removals nativePromise.
+    const listeners = [
+      { name: "addListener", rtype: "callback" },
+      { name: "removeListener", rtype: "promise" },
+      { name: "removeAllListeners", rtype: "promise" },
+    ];
     assert.deepEqual(plain(p.Capacitor.PluginHeaders), [
-      { name: "App", methods: ["getInfo", "getLaunchUrl", "getState"].map(promise) },
-      { name: "Browser", methods: ["open", "close"].map(promise) },
+      { name: "App", methods: [...["getInfo", "getLaunchUrl", "getState"].map(promise), ...listeners] },
+      { name: "Browser", methods: [...["open", "close"].map(promise), ...listeners] },
       {
         name: "PushNotifications",
         methods: [
-          "checkPermissions",
-          "requestPermissions",
-          "register",
-          "unregister",
-          "removeAllDeliveredNotifications",
-          "getDeliveredNotifications",
-        ].map(promise),
+          ...[
+            "checkPermissions",
+            "requestPermissions",
+            "register",
+            "unregister",
+            "removeAllDeliveredNotifications",
+            "getDeliveredNotifications",
+          ].map(promise),
+          ...listeners,
+        ],
       },
     ]);
+  });
+
+  test("names the platform for @capacitor/core, for good", () => {
+    const p = page(COMPANY);
+    const platform = p.win.CapacitorCustomPlatform;
+    const descriptor = Object.getOwnPropertyDescriptor(p.win, "CapacitorCustomPlatform");
+    assert.deepEqual([descriptor.writable, descriptor.configurable, descriptor.enumerable], [false, false, false]);
+    assert.equal(platform.name, "masaustu");
+    assert.ok(Object.isFrozen(platform));
+    assert.throws(() => p.eval("'use strict'; window.CapacitorCustomPlatform = { name: 'web' };"), /read.only|Cannot assign/);
+    assert.throws(() => p.eval("'use strict'; window.CapacitorCustomPlatform.name = 'web';"), /read.only|Cannot assign/);
+    assert.throws(() => p.eval("'use strict'; delete window.CapacitorCustomPlatform;"), /delete|configurable/);
+    assert.equal(p.win.CapacitorCustomPlatform.name, "masaustu");
   });
 
   test("isPluginAvailable knows only the three plugins", () => {
@@ -205,6 +228,75 @@ describe("the Capacitor object", () => {
     assert.deepEqual(seen.map((s) => s[0]), ["a", "c", "other"]);
     assert.equal(seen[0][1], data);
     assert.equal(seen[1][1], data);
+  });
+
+  test("removeListener removes exactly the listener with that id and event", async () => {
+    const p = page(COMPANY);
+    const seen = [];
+    const add = (plugin, event, tag) =>
+      p.Capacitor.nativeCallback(plugin, "addListener", { eventName: event }, () => seen.push(tag));
+    const a = add("App", "appUrlOpen", "a");
+    const b = add("App", "appUrlOpen", "b");
+    const c = add("App", "resume", "c");
+    const d = add("PushNotifications", "registration", "d");
+    const fire = () => {
+      seen.length = 0;
+      p.win.__lvOlay("App", "appUrlOpen", {});
+      p.win.__lvOlay("App", "resume", {});
+      p.win.__lvOlay("PushNotifications", "registration", {});
+      return [...seen];
+    };
+    const removals = [
+      // [plugin, options, listeners still called]
+      ["App", { eventName: "appUrlOpen", callbackId: "lv-99" }, ["a", "b", "c", "d"]],
+      ["App", { eventName: "resume", callbackId: a }, ["a", "b", "c", "d"]],
+      ["Browser", { eventName: "appUrlOpen", callbackId: a }, ["a", "b", "c", "d"]],
+      ["App", { eventName: "appUrlOpen", callbackId: a }, ["b", "c", "d"]],
+      ["App", { eventName: "appUrlOpen", callbackId: a }, ["b", "c", "d"]],
+      ["PushNotifications", { eventName: "registration", callbackId: d }, ["b", "c"]],
+      ["App", undefined, ["b", "c"]],
+      ["App", { eventName: "resume", callbackId: c }, ["b"]],
+    ];
+    for (const [plugin, options, still] of removals) {
+      assert.deepEqual(await outcome(p.call(plugin, "removeListener", options)), { ok: undefined });
+      assert.deepEqual(fire(), still, JSON.stringify([plugin, options]));
+    }
+    assert.equal(b, "lv-2");
+    // Ids are never given twice on a page, also after removals.
+    assert.equal(add("App", "appUrlOpen", "e"), "lv-5");
+  });
+
+  test("removeAllListeners removes every listener of that plugin only", async () => {
+    const p = page(COMPANY);
+    const seen = [];
+    p.Capacitor.nativeCallback("App", "addListener", { eventName: "appUrlOpen" }, () => seen.push("App"));
+    p.Capacitor.nativeCallback("App", "addListener", { eventName: "pause" }, () => seen.push("App pause"));
+    p.Capacitor.nativeCallback("PushNotifications", "addListener", { eventName: "registration" }, () =>
+      seen.push("Push")
+    );
+
+    assert.deepEqual(await outcome(p.call("App", "removeAllListeners")), { ok: undefined });
+    p.win.__lvOlay("App", "appUrlOpen", {});
+    p.win.__lvOlay("App", "pause", {});
+    p.win.__lvOlay("PushNotifications", "registration", {});
+
+    assert.deepEqual(seen, ["Push"]);
+  });
+
+  test("a listener removed during an emission still hears that emission, and no later one", async () => {
+    const p = page(COMPANY);
+    const seen = [];
+    let second = "";
+    p.Capacitor.nativeCallback("App", "addListener", { eventName: "resume" }, () => {
+      seen.push("first");
+      p.call("App", "removeListener", { eventName: "resume", callbackId: second });
+    });
+    second = p.Capacitor.nativeCallback("App", "addListener", { eventName: "resume" }, () => seen.push("second"));
+
+    p.win.__lvOlay("App", "resume", {});
+    p.win.__lvOlay("App", "resume", {});
+
+    assert.deepEqual(seen, ["first", "second", "first"]);
   });
 
   test("__lvOlay can be neither replaced nor deleted", () => {
@@ -398,12 +490,20 @@ describe("the notification token", () => {
     }
   });
 
-  test("without a random source register rejects", async () => {
+  test("without a random source register rejects, and registrationError follows", async () => {
     const p = page(COMPANY, { noCrypto: true });
+    const heard = [];
+    for (const event of ["registration", "registrationError"]) {
+      p.Capacitor.nativeCallback("PushNotifications", "addListener", { eventName: event }, (d) =>
+        heard.push([event, plain(d)])
+      );
+    }
     assert.deepEqual(await outcome(p.call("PushNotifications", "register")), {
       error: { message: "Bildirim jetonu üretilemedi.", code: undefined },
     });
+    assert.deepEqual(heard, []); // not before the page's own turn is over
     await p.clock.advance(10_000);
+    assert.deepEqual(heard, [["registrationError", { error: "Bildirim jetonu üretilemedi." }]]);
     assert.deepEqual(p.requests, []);
   });
 });
@@ -689,6 +789,32 @@ describe("showing what arrives", () => {
       assert.deepEqual(sent, [["lv_bildir", JSON.stringify({ baslik: "b", metin: "", ...click })]]);
     });
   }
+
+  test("each notification shown reaches the page's pushNotificationReceived listeners, as shown", async () => {
+    const list = [
+      { baslik: "skipped", metin: "too early" },
+      ...[1, 2, 3].map((n) => ({ baslik: `b${n}`, metin: `m${n}` })),
+      { baslik: "", metin: "", id: "empty", veri: 1 },
+      { baslik: "satır\nbir", metin: "", id: 7, veri: JSON.parse('{"__proto__":{"yetki":"admin"},"a":[1,null]}') },
+      { baslik: "", metin: "gövde", id: { toString: 5 }, veri: "metin" },
+    ];
+    const p = page(COMPANY, { storage: { [JETON]: TOKEN }, server: json({ bildirimler: list }) });
+    const heard = [];
+    p.Capacitor.nativeCallback("PushNotifications", "addListener", { eventName: "pushNotificationReceived" }, (n) =>
+      heard.push(n)
+    );
+    await p.clock.advance(3000);
+
+    assert.deepEqual(plain(heard), [
+      { id: "", title: "b2", body: "m2", data: null },
+      { id: "", title: "b3", body: "m3", data: null },
+      { id: "7", title: "satır bir", body: "", data: JSON.parse('{"__proto__":{"yetki":"admin"},"a":[1,null]}') },
+      { id: "", title: "Lumiveta", body: "gövde", data: "metin" },
+    ]);
+    // The server's data as an own member, never as the object's prototype.
+    assert.ok(Object.hasOwn(heard[2].data, "__proto__"));
+    assert.equal(heard[2].data.yetki, undefined);
+  });
 
   test("a cut at the limit never sends half a character", async () => {
     // Letters before the emoji shift them by one unit each: an odd number puts the limit
