@@ -55,6 +55,13 @@ struct PageRecovery {
     bool waiting = false; // the start page stands in for it until a retry or the network
 };
 
+// Whether the main window is shown and has the keyboard focus, as last told to the page.
+struct WindowActivity {
+    bool shown = false;
+    bool focused = false;
+    bool operator==(const WindowActivity&) const = default;
+};
+
 struct Durum {
     // Hosts (or host:port) admitted over plain http; empty in a release build.
     // Fixed at start, so read without a lock.
@@ -66,6 +73,7 @@ struct Durum {
     // that links from the desktop are handed to. Links that came while there was none.
     Guarded<std::optional<std::string>> bridged_page;
     Guarded<std::vector<std::string>> waiting_page_events;
+    Guarded<WindowActivity> window_activity;
     Guarded<PageRecovery> page_recovery;
     Guarded<std::optional<std::string>> last_download_name;
     // Destinations of downloads still running; they have their own lock.

@@ -3,6 +3,7 @@
 #include "core/local_origin.hpp"
 #include "core/main_window.hpp"
 #include "core/page_script.hpp"
+#include "linux/app_state.hpp"
 #include "linux/context_menu.hpp"
 #include "linux/first_load.hpp"
 #include "linux/glib_ptr.hpp"
@@ -108,6 +109,7 @@ void create_main_window(Shell& shell, bool shown) {
     connect_navigation_signals(shell);
     connect_context_menu(shell);
     connect_lifecycle_signals(shell);
+    connect_app_state_signals(shell);
     name_view_for_screen_readers(shell);
     connect_page_recovery_signals(shell);
     connect_shortcuts(shell);
