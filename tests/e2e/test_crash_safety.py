@@ -9,12 +9,12 @@ import random
 import signal
 import subprocess
 import time
-from pathlib import Path
 
 import pytest
 
 from harness.home import Home
 from harness.waiting import bound, wait_until
+from harness.webdriver import program_pid
 
 START_PAGE = "lvapp://localhost/index.html"
 START_AT_LOGIN = "Start at login"
@@ -145,19 +145,6 @@ def test_a_kill_while_saving_leaves_whole_files_and_a_normal_start(shell, tray, 
     check_whole(home, whole_entry)
     writes = sum(moment == "write" for _, moment in rounds)
     print(f"{caught} of {writes} kills came right after a write began or ended")
-
-
-def program_pid(session) -> int:
-    """The program that WebKitWebDriver started for this session."""
-    driver = session.driver.process.pid
-    for stat in Path("/proc").glob("[0-9]*/stat"):
-        try:
-            fields = stat.read_text().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == driver:
-            return int(stat.parent.name)
-    raise AssertionError("the driver started no program")
 
 
 COMPANIES = "lumiveta-sirketler"

@@ -220,6 +220,15 @@ class Session:
             self.driver.call("DELETE", f"/session/{self.id}", timeout=20)
 
 
+def program_pid(session: Session) -> int:
+    """The program that WebKitWebDriver started for this session."""
+    driver = session.driver.process.pid
+    for pid in processes.descendants(driver):
+        if processes.parent(pid) == driver:
+            return pid
+    raise AssertionError("the driver started no program")
+
+
 class Automation:
     """Starts the program through WebKitWebDriver; every session and driver ends with the test."""
 
