@@ -92,6 +92,11 @@ def test_every_call_answers_through_the_shell(webdriver, company, url_handler, c
          "return await sirket.PushNotifications.getDeliveredNotifications();"),
         ("removeAllDeliveredNotifications",
          "return await sirket.PushNotifications.removeAllDeliveredNotifications();"),
+        # What the desktop has not: the plugin's web implementation answers, or, without one,
+        # the framework.
+        ("exitApp", "return await sirket.App.exitApp();"),
+        ("getAppLanguage", "return await sirket.App.getAppLanguage();"),
+        ("createChannel", "return await sirket.PushNotifications.createChannel({id: 'x'});"),
     ]}
 
     assert answers == {
@@ -106,6 +111,11 @@ def test_every_call_answers_through_the_shell(webdriver, company, url_handler, c
         "requestPermissions": {"ok": {"receive": "granted"}},
         "getDeliveredNotifications": {"ok": {"notifications": []}},
         "removeAllDeliveredNotifications": {"ok": "undefined"},
+        "exitApp": {"error": {"message": "Not implemented on web.", "code": "UNIMPLEMENTED"}},
+        "getAppLanguage": {"ok": {"value": "en"}},
+        "createChannel": {"error": {
+            "message": '"PushNotifications.createChannel()" is not implemented on masaustu',
+            "code": "UNIMPLEMENTED"}},
     }
     assert url_handler.wait("https://example.org/disari") == ["https://example.org/disari"]
 
