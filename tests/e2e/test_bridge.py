@@ -32,7 +32,7 @@ window.__lvKanal.invoke(name, args).then(v => done({ok: v}), e => done({error: S
 # What of ours a page can see on its global object and its document.
 SEEN = """({
   names: Object.getOwnPropertyNames(window)
-    .filter(n => /^__lv|^Capacitor$|^WEBVIEW_SERVER_URL$/.test(n)).sort(),
+    .filter(n => /^__lv|^Capacitor|^WEBVIEW_SERVER_URL$/.test(n)).sort(),
   classes: document.documentElement.className,
 })"""
 
@@ -68,7 +68,8 @@ def test_the_bridge_installs_on_the_start_page_and_allowed_pages(webdriver, web,
                 window.WEBVIEW_SERVER_URL, c.PluginHeaders.map(p => p.name),
                 ['App', 'Browser', 'PushNotifications', 'Preferences'].map(c.isPluginAvailable)]""")
 
-    assert seen["names"] == ["Capacitor", "WEBVIEW_SERVER_URL", "__lvKanal", "__lvOlay"]
+    assert seen["names"] == ["Capacitor", "CapacitorCustomPlatform", "WEBVIEW_SERVER_URL",
+                             "__lvKanal", "__lvOlay"]
     assert {"lvk-masaustu", "lvk-masaustu-linux"} <= set(seen["classes"].split())
     assert facts == [CAPACITOR_KEYS, True, "masaustu", "lvapp://localhost", "lvapp://localhost",
                      ["App", "Browser", "PushNotifications"], [True, True, True, False]]
