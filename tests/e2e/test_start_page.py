@@ -960,3 +960,44 @@ def test_every_control_has_a_name_and_the_keyboard_reaches_each_in_order(webdriv
     assert order == ["lv-ep", "lv-ep-gonder", "lv-adrese-gec", "Acme" + site.host, "Remove: Acme"]
     page.wait_for_script("document.getElementById('lv-kayitli').hidden")
     assert active_element(page) == "lv-ep"  # the list is empty: back to the field
+
+
+# --- a start at login, shown later -------------------------------------------------------------
+
+# Every box of the shown card that has a size: its id (or class) and its height.
+HEIGHTS = f"""const card = document.getElementById({SHOWN});
+  return [...card.querySelectorAll('h1, p, button, input, label')]
+    .filter(e => e.getClientRects().length)
+    .map(e => [e.id || e.className, Math.round(e.getBoundingClientRect().height)]);"""
+
+
+def card_heights(page) -> dict:
+    """The heights of the boxes of every card the road through the page shows."""
+    seen = {}
+    seen["lv-eposta"] = page.execute(HEIGHTS)
+    page.find("#lv-adrese-gec").click()
+    wait_card(page, "lv-sec")
+    seen["lv-sec"] = page.execute(HEIGHTS)
+    page.find("#lv-epostaya-don").click()
+    wait_card(page, "lv-eposta")
+    return seen
+
+
+@pytest.mark.wayland
+@pytest.mark.parametrize("language", ["tr", "en"])
+def test_a_hidden_start_shown_later_lays_out_every_card_as_a_shown_start(
+        webdriver, shell, display, language):
+    env = TURKISH if language == "tr" else ENGLISH
+    shown = webdriver.start(env=env)
+    card(shown)
+    expected = card_heights(shown)
+    assert dict(expected["lv-eposta"])["lv-ep-gonder"] == 48
+    shown.quit()
+
+    page = webdriver.start("--gizli", env=env)
+    card(page)
+    assert shell.run(env=env).returncode == 0
+    wait_until(lambda: display.shown_windows("Lumiveta"), 30, "the window to be shown")
+    page.wait_for_script("innerWidth > 400")
+
+    assert card_heights(page) == expected
