@@ -450,6 +450,20 @@ def send_code(page, address: str) -> None:
     wait_card(page, "lv-kod")
 
 
+@pytest.mark.parametrize("env", [TURKISH, ENGLISH])
+@pytest.mark.parametrize("typed", ["AYSE.YİLMAZ@KELMAR.EXAMPLE", "AYSE.YI\u0307LMAZ@KELMAR.EXAMPLE",
+                                   "Ayse.Yilmaz@Kelmar.Example"])
+def test_a_turkish_capital_i_is_sent_and_shown_as_i(webdriver, web, env, typed):
+    hub = central(web)
+    page = webdriver.start(env=env)
+    card(page)
+
+    send_code(page, typed)
+
+    assert form(hub.wait_for_request(SEND)) == {"eposta": "ayse.yilmaz@kelmar.example"}
+    assert text(page, "#lv-kod-adres") == "ayse.yilmaz@kelmar.example"
+
+
 def resend_label(page) -> str:
     return page.execute("return document.getElementById('lv-kod-yeniden').textContent")
 
