@@ -5,7 +5,8 @@
   "use strict";
 
   const doc = window.document;
-  const { izinliMi, adresCoz, bilgiDogrula, donusCoz, epostaGecerli, kodTemizle } = kurallar;
+  const { izinliMi, adresCoz, bilgiDogrula, donusCoz, epostaGecerli, epostaKucuk } = kurallar;
+  const { kodTemizle } = kurallar;
   const { merkezYanitDogrula, girisAdresi, sekmeDongusu } = kurallar;
 
   // Filled in from the build settings when the program is built.
@@ -214,11 +215,17 @@
     window.location.replace(address);
   }
 
+  // The first time the e-mail card shows, the keyboard goes to its field, so that what the
+  // user types at once lands there; the card stays labelled by its heading, which a screen
+  // reader says as the focus enters it. Later the card itself takes the focus, as every card.
+  let emailCardShown = false;
+
   function firstScreen(focusOn) {
     warn("lv-uyari", "");
     warn("lv-ep-uyari", "");
     drawList();
-    show("lv-eposta", focusOn);
+    show("lv-eposta", focusOn || (emailCardShown ? null : $("lv-ep")));
+    emailCardShown = true;
   }
 
   function addressScreen() {
@@ -510,7 +517,7 @@
   function submitEmail(e) {
     e.preventDefault();
     warn("lv-ep-uyari", "");
-    const email = $("lv-ep").value.trim().toLowerCase();
+    const email = epostaKucuk($("lv-ep").value);
     if (!epostaGecerli(email)) return warn("lv-ep-uyari", text("epGecersiz"), true);
     if (!hasCrypto()) return warn("lv-ep-uyari", text("sifreleme"));
     const button = $("lv-ep-gonder");

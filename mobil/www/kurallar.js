@@ -167,6 +167,18 @@ const kurallar = (() => {
   // them, the card itself say), where the engine would otherwise hand the focus out of the
   // page: past the last control to the first, and backwards before the first to the last.
   // -1 where the engine's own order stays in the card.
+  // An e-mail address as the page sends and compares it: trimmed and lower-cased, with the
+  // Turkish capital İ (typed with caps lock on a Turkish keyboard) as i. toLowerCase() alone
+  // makes it i and a combining dot above (U+0307), an address nobody has; composing first
+  // catches an I followed by that dot as well.
+  function epostaKucuk(e) {
+    try {
+      return toText(e).trim().normalize("NFC").replace(/\u0130/g, "i").toLowerCase();
+    } catch (x) {
+      return "";
+    }
+  }
+
   function sekmeDongusu(index, count, geri) {
     if (!Number.isInteger(index) || !Number.isInteger(count) || count <= 0) return -1;
     if (index < -1 || index >= count) return -1;
@@ -181,6 +193,7 @@ const kurallar = (() => {
     bilgiDogrula: bilgiDogrula,
     donusCoz: donusCoz,
     epostaGecerli: epostaGecerli,
+    epostaKucuk: epostaKucuk,
     kodTemizle: kodTemizle,
     merkezYanitDogrula: merkezYanitDogrula,
     girisAdresi: girisAdresi,

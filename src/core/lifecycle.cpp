@@ -1,5 +1,6 @@
 #include "core/lifecycle.hpp"
 
+#include "core/command_line.hpp"
 #include "core/deep_links.hpp"
 #include "core/permissions.hpp"
 #include "core/texts.hpp"
@@ -35,18 +36,50 @@ void show_background_notice_once(Desktop& desktop) {
                                               : Text::background_notice_without_tray]);
 }
 
+// "--" alone ends nothing here and "-" is no option: both are stray words, as before.
+bool is_unknown_option(const std::string& argument) {
+    if (argument.size() < 2 || argument[0] != '-' || argument == "--") {
+        return false;
+    }
+    for (const LaunchOption& option :
+         {hidden_option, quit_option, forget_permissions_option, change_company_option}) {
+        if (argument == option.name || argument == option.english) {
+            return false;
+        }
+    }
+    return argument != help_argument && argument != short_help_argument &&
+           argument != version_argument;
+}
+
 } // namespace
 
 LaunchArguments read_launch_arguments(std::span<const std::string> arguments) {
+    static_assert(hidden_option.name == hidden_start_argument &&
+                  quit_option.name == quit_argument &&
+                  forget_permissions_option.name == forget_permissions_argument &&
+                  change_company_option.name == change_company_argument);
+    const auto asked = [arguments](const LaunchOption& option) {
+        return std::any_of(arguments.begin(), arguments.end(), [&option](const std::string& a) {
+            return a == option.name || a == option.english;
+        });
+    };
     LaunchArguments read;
-    read.hidden =
-        std::find(arguments.begin(), arguments.end(), hidden_start_argument) != arguments.end();
-    read.quit = std::find(arguments.begin(), arguments.end(), quit_argument) != arguments.end();
-    read.forget_permissions = std::find(arguments.begin(), arguments.end(),
-                                        forget_permissions_argument) != arguments.end();
+    read.hidden = asked(hidden_option);
+    read.quit = asked(quit_option);
+    read.forget_permissions = asked(forget_permissions_option);
+    read.change_company = asked(change_company_option);
     std::copy_if(arguments.begin(), arguments.end(), std::back_inserter(read.links),
                  [](const std::string& argument) { return is_link_argument(argument); });
+    std::copy_if(arguments.begin(), arguments.end(), std::back_inserter(read.unknown_options),
+                 [](const std::string& argument) { return is_unknown_option(argument); });
     return read;
+}
+
+std::string unknown_option_message(std::string_view option, Language language) {
+    const std::string_view said = language == Language::turkish
+                                      ? "lumiveta: bilinmeyen seçenek yok sayıldı: "
+                                      : "lumiveta: unknown option ignored: ";
+    return std::string(said) + std::string(option) + "\n";
 }
 
 Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
@@ -59,7 +92,10 @@ Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments&
     }
     // Before the window exists: the start page asks for the pending address as it loads.
     take_links_at_start(durum, arguments.links);
-    desktop.create_main_window(!arguments.hidden);
+    desktop.create_main_window(!arguments.hidden || arguments.change_company);
+    if (arguments.change_company) {
+        desktop.navigate_main_window(change_company_address());
+    }
     return desktop.build_tray(tray_menu(desktop));
 }
 
@@ -73,6 +109,10 @@ void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& argumen
     }
     if (!arguments.links.empty()) {
         handle_new_links(desktop, durum, new_link_payload(arguments.links));
+    }
+    if (arguments.change_company) {
+        handle_tray_menu_event("degistir", desktop, durum);
+        return;
     }
     // Starting the program again asks for its window, whatever the links: a refused link
     // only reaches nothing.

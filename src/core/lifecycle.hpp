@@ -5,6 +5,7 @@
 #include "core/desktop.hpp"
 #include "core/durum.hpp"
 #include "core/result.hpp"
+#include "core/texts.hpp"
 
 #include <optional>
 #include <span>
@@ -18,27 +19,49 @@ inline constexpr std::string_view background_marker_name = "arkaplan-ipucu";
 // The launcher's quit action starts the program with this argument.
 inline constexpr std::string_view quit_argument = "--cikis";
 
+// The launcher's change-company action starts the program with this argument.
+inline constexpr std::string_view change_company_argument = "--sirket-degistir";
+
+// Each option of a start by its own name and its English one; either anywhere among the
+// start arguments, whole, asks for it.
+struct LaunchOption {
+    std::string_view name;
+    std::string_view english;
+};
+inline constexpr LaunchOption hidden_option{"--gizli", "--hidden"};
+inline constexpr LaunchOption quit_option{"--cikis", "--quit"};
+inline constexpr LaunchOption forget_permissions_option{"--izinleri-unut", "--forget-permissions"};
+inline constexpr LaunchOption change_company_option{"--sirket-degistir", "--change-company"};
+
 // What the start arguments (without the program's name) ask for. An argument that begins
-// with '-' is an option (only --gizli, --cikis and --izinleri-unut mean anything); one that parses
-// as an absolute URL is a link, to be checked later; anything else is a stray word and ignored.
+// with '-' is an option (only those above and --help, -h, --version mean anything; the rest
+// are named back to the user and ignored); one that parses as an absolute URL is a link, to
+// be checked later; anything else is a stray word and ignored.
 struct LaunchArguments {
     bool hidden = false; // --gizli anywhere among them
     std::vector<std::string> links;
     bool quit = false; // --cikis: the launcher's quit action, the way out without a tray
     bool forget_permissions = false; // --izinleri-unut: every page is asked again
+    bool change_company = false;     // --sirket-degistir: the tray's Change company, without one
+    std::vector<std::string> unknown_options{};
 };
 LaunchArguments read_launch_arguments(std::span<const std::string> arguments);
+
+// The line that names an option nobody knows, for the standard error stream.
+std::string unknown_option_message(std::string_view option, Language language);
 
 // The start-up hook, at the primary instance's first launch: the links present at start
 // (an accepted sign-in return link becomes the pending launch address), the main window
 // (shown unless hidden), then the tray. An error makes the start fail. Asked to quit, with
 // no instance running, it ends at once. Asked to forget the permission answers, it does so
-// before the window is made.
+// before the window is made. Asked to change the company, the window shows the start page's
+// change mode.
 Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
 
 // A later launch handed over by a second process, which ends with 0 on its own. Asked to
 // quit, it quits; asked to forget the permission answers, it does; its links arrive as one new-link
-// event, and then the window comes forward, also when every link was refused.
+// event, and then the window comes forward, also when every link was refused. Asked to
+// change the company, it does what the tray's entry does.
 void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
 
 // The desktop activating the running program.

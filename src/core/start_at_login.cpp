@@ -23,13 +23,42 @@ std::string quote_exec_argument(std::string_view argument) {
     return quoted + "\"";
 }
 
+std::string desktop_string(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Listed by the desktop's own start-up settings (GNOME's Startup Applications, Plasma's
+// Autostart), which show no entry marked NoDisplay: there it can be switched off too.
+// TryExec: once the program is removed, nothing is started at login.
 std::string autostart_entry(std::string_view program) {
     std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=";
     entry += settings::product_name;
+    entry += "\nComment=Company notifications from the start of the session";
+    entry += "\nComment[tr]=Oturum açılınca şirket bildirimleri";
+    entry += "\nTryExec=" + desktop_string(program);
     entry += "\nExec=" + quote_exec_argument(program) + " " + std::string(hidden_start_argument);
     entry += "\nIcon=";
     entry += settings::application_id;
-    entry += "\nTerminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n";
+    entry += "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
     return entry;
 }
 

@@ -28,6 +28,9 @@ class StartAtLogin {
 // every backslash, and '%' becomes "%%" (field codes).
 std::string quote_exec_argument(std::string_view argument);
 
+// A string value of a Desktop Entry file: backslash, newline, tab and return escaped.
+std::string desktop_string(std::string_view text);
+
 // The whole .desktop file for an executable at `program`.
 std::string autostart_entry(std::string_view program);
 

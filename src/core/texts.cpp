@@ -20,7 +20,9 @@ constexpr TextTable english{{
     "Saved to your Downloads folder",
     "The download could not be completed",
     "Lumiveta keeps running in the background so notifications keep arriving. To open it "
-    "again, start Lumiveta; to quit, choose \"Quit Lumiveta\" from its launcher menu.",
+    "again, start Lumiveta; its launcher menu (a right click) has the shortcuts, \"Change "
+    "company\" and \"Quit Lumiveta\", and the desktop's start-up settings list it for start "
+    "at login.",
     "Find in page",
     "No match",
     "1 match",
@@ -62,8 +64,9 @@ constexpr TextTable turkish{{
     "İndirilenler klasörüne kaydedildi",
     "İndirme tamamlanamadı",
     "Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. Yeniden "
-    "açmak için Lumiveta'yı başlatın; kapatmak için başlatıcı menüsünden \"Lumiveta'dan çık\"ı "
-    "seçin.",
+    "açmak için Lumiveta'yı başlatın; başlatıcı menüsünde (sağ tık) kısayollar, \"Şirketi "
+    "değiştir\" ve \"Lumiveta'dan çık\" vardır; oturum açılınca başlatma masaüstünün başlangıç "
+    "ayarlarında listelenir.",
     "Sayfada bul",
     "Eşleşme yok",
     "1 eşleşme",

@@ -5,6 +5,7 @@
 #include "linux/activation.hpp"
 #include "linux/engine_choices.hpp"
 #include "linux/glib_ptr.hpp"
+#include "linux/language_tags.hpp"
 #include "linux/shell.hpp"
 #include "linux/tray_registration.hpp"
 #include "linux/web_context.hpp"
@@ -15,10 +16,12 @@
 
 namespace lv::linux_shell {
 
+// A failed start is no crash: status 1, so that systemd-coredump and crash reporters keep
+// no record of it.
 void fail_start(const std::string& error) {
     std::fprintf(stderr, "Lumiveta başlatılamadı: %s\n", error.c_str());
     std::fflush(stderr);
-    std::abort();
+    std::_Exit(1);
 }
 
 namespace {
@@ -43,9 +46,20 @@ LaunchArguments launch_arguments(GApplicationCommandLine* command_line) {
     return read_launch_arguments(arguments);
 }
 
+// Named on the stderr of the process that was started, also when it handed over; the start
+// goes on, since links and options share the command line.
+void name_unknown_options(GApplicationCommandLine* command_line, const LaunchArguments& arguments) {
+    const Language language = choose_language(first_preferred_language());
+    for (const std::string& option : arguments.unknown_options) {
+        g_application_command_line_printerr(command_line, "%s",
+                                            unknown_option_message(option, language).c_str());
+    }
+}
+
 int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     const LaunchArguments arguments = launch_arguments(command_line);
+    name_unknown_options(command_line, arguments);
     // A remote command line is a later launch, handed over by a process that ends with 0.
     if (g_application_command_line_get_is_remote(command_line)) {
         later_launch(shell.desktop, shell.durum, arguments);

@@ -93,6 +93,14 @@ GtkWindow* make_window(Shell& shell) {
     return window;
 }
 
+// A window that is never shown never allocates its children: the page would lay out in a
+// view of 0 by 0 pixels, and the engine keeps some of what it measured there (buttons whose
+// text wrapped at that width stay tall) after the window is shown at its real size.
+// Realizing the window sizes it, and the view in it, without mapping anything on screen.
+void give_hidden_view_its_size(GtkWindow* window) {
+    gtk_widget_realize(GTK_WIDGET(window));
+}
+
 } // namespace
 
 void create_main_window(Shell& shell, bool shown) {
@@ -127,6 +135,8 @@ void create_main_window(Shell& shell, bool shown) {
                      [&shell] { apply_spell_checking_once_shown(shell.ana, shell.context); });
     if (shown) {
         gtk_widget_show(GTK_WIDGET(shell.ana));
+    } else {
+        give_hidden_view_its_size(shell.ana);
     }
 }
 

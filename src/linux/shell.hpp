@@ -57,7 +57,7 @@ struct Shell {
     bool renderer_switched_off = false;
 };
 
-// Start-up failure: the message on stderr, then abort; no window or tray remains.
+// Start-up failure: the message on stderr, then status 1; no window or tray remains.
 [[noreturn]] void fail_start(const std::string& error);
 
 } // namespace lv::linux_shell

@@ -262,3 +262,27 @@ def test_tab_past_a_company_page_leaves_the_focus_on_a_named_stop(shell, screen_
     out("Tab")
     on("bir", "Tab")
     out("shift+Tab")
+
+
+HEADINGS = {"en": "Start with your work email", "tr": "İş e-postanızla başlayın"}
+FIELD_NAMES = {"en": "Work email", "tr": "İş e-postanız"}
+
+
+@pytest.mark.parametrize("language", LANGUAGES)
+def test_the_first_keys_after_start_land_in_the_email_field(shell, screen_reader, web,
+                                                            language):
+    hub = web.site(hosts.CENTRAL)
+    hub.route(SEND, answer({"ok": True, "b": "b" * 32}))
+    page = StartPage(shell, screen_reader, LANGUAGES[language])
+    tree = page.wait_card("lv-eposta")
+
+    # The field has the keyboard, named as before, inside the card its heading names.
+    focus = page.reader.focus(tree)
+    assert (focus.element_id, focus.name) == ("lv-ep", FIELD_NAMES[language])
+    assert "required" in focus.states and not focus.invalid
+    assert shown_card(tree).name == HEADINGS[language]
+    # Typed at once, with no click or Tab first, the address is what gets sent.
+    page.type(EMAIL)
+    page.reader.key(page.window.id, "Return")
+    sent = hub.wait_for_request(SEND)
+    assert sent.text() == "eposta=" + EMAIL.replace("@", "%40")

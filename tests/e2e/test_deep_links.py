@@ -209,3 +209,26 @@ def test_a_link_never_reaches_a_page_without_the_bridge_and_waits_for_one(webdri
                                 " window.__lvGelen") == [{"url": SIGN_IN}]
     assert pending_address(page) == {"ok": SIGN_IN}
     assert foreign.requests() == []
+
+
+# Without a tray (GNOME as Debian installs it) the launcher's actions offer its entries.
+@pytest.mark.parametrize("language", ["tr_TR.UTF-8", "en_US.UTF-8"])
+def test_launcher_actions_offer_the_tray_s_entries_to_the_running_program(
+        webdriver, web, program_path, environment, tmp_path, display, language):
+    from test_lifecycle import launch_action, launcher_entry
+    entry = launcher_entry(program_path, tmp_path)
+    site = web.site(hosts.COMPANY).page("/panel", "<title>Panel</title>")
+    page = webdriver.start("--gizli", env={"LANG": language})
+    page.get(site.url("/panel"))
+    assert page.execute(RECORD_EVENTS) is True
+
+    for count, shortcut in enumerate(["mesai", "masraf", "tara"], start=1):
+        launch_action(entry, shortcut, {**environment, "LANG": language})
+        url = f"lumiveta://kisayol/{shortcut}"
+        assert wait_events(page, count)[-1] == ["App", "appUrlOpen", {"url": url}]
+    wait_until(lambda: display.shown_windows(TITLE), 30, "the window to be shown")
+
+    launch_action(entry, "degistir", {**environment, "LANG": language})
+    page.wait_for_script("location.href === 'lvapp://localhost/index.html?degistir=1'")
+    assert page.wait_for_script(
+        "(k => k && !k.hidden)(document.getElementById('lv-eposta'))") is True

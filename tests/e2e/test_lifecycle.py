@@ -24,8 +24,9 @@ START_PAGE = "lvapp://localhost/index.html"
 NOTICE_EN = ("Lumiveta keeps running in the background so notifications keep arriving. "
              'To quit, choose "Quit Lumiveta" from its icon menu.')
 NOTICE_WITHOUT_TRAY_EN = ("Lumiveta keeps running in the background so notifications keep "
-                          "arriving. To open it again, start Lumiveta; to quit, choose "
-                          '"Quit Lumiveta" from its launcher menu.')
+                          "arriving. To open it again, start Lumiveta; its launcher menu (a right "
+                          'click) has the shortcuts, "Change company" and "Quit Lumiveta", and the '
+                          "desktop's start-up settings list it for start at login.")
 NOTICE_TR = ("Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. "
              "Kapatmak için simgesinin menüsünden \"Lumiveta'dan çık\"ı seçin.")
 
@@ -145,10 +146,15 @@ def test_quit_action_ends_the_program_with_0(shell, notifications, display):
     assert notifications.all == []
 
 
-def test_start_failure_is_reported_and_aborts(shell, display):
-    failed = shell.run(env={"DISPLAY": ":4242", "GDK_BACKEND": "x11"})
+# A start that cannot begin ends with status 1, not an abort that crash reporters record.
+@pytest.mark.parametrize("env", [
+    {"DISPLAY": ":4242", "GDK_BACKEND": "x11"},                       # no display
+    {"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/lumiveta-bus"},  # no session bus
+], ids=["display", "bus"])
+def test_start_failure_is_reported_and_ends_with_1(shell, display, env):
+    failed = shell.run(env=env)
 
-    assert failed.returncode == -6  # SIGABRT
+    assert failed.returncode == 1, failed.stderr
     assert "Lumiveta başlatılamadı: " in failed.stderr
     assert not display.shown_windows(TITLE)
 
@@ -160,7 +166,7 @@ def test_a_refused_bus_registration_is_a_start_failure(shell, display, tmp_path,
     finally:
         locked.close()
 
-    assert failed.returncode == -6  # SIGABRT
+    assert failed.returncode == 1
     message = [line for line in failed.stderr.splitlines() if "Lumiveta başlatılamadı: " in line]
     assert message and APP_ID in message[0], failed.stderr
     assert not display.shown_windows(TITLE)
@@ -397,3 +403,25 @@ def test_a_page_that_closes_its_window_keeps_the_program_and_the_page(webdriver,
     program.settle()
     assert program.running()
     assert program.window().viewable
+
+
+# The C library here knows only C.UTF-8: LANGUAGE chooses the texts, the locale stays UTF-8.
+@pytest.mark.parametrize("language, said", [
+    ("en_US", "lumiveta: unknown option ignored: --bilinmeyen"),
+    ("tr_TR", "lumiveta: bilinmeyen seçenek yok sayıldı: --bilinmeyen"),
+])
+def test_english_names_of_the_options_and_an_unknown_one_named(shell, display, language, said):
+    env = {"LANGUAGE": language, "LANG": "C.UTF-8"}
+    program = shell.start("--hidden", "--bilinmeyen", env=env)
+    program.wait_registered()
+    program.settle()
+    assert not display.shown_windows(TITLE)  # --hidden is --gizli
+    assert said in program.output
+
+    second = shell.run("--nope", env=env)
+    assert second.returncode == 0
+    assert said.replace("--bilinmeyen", "--nope") in second.stderr
+    program.window()  # the later launch still brought the window forward
+
+    assert shell.run("--quit", env=env).returncode == 0
+    assert program.wait_exit() == 0

@@ -450,6 +450,20 @@ def send_code(page, address: str) -> None:
     wait_card(page, "lv-kod")
 
 
+@pytest.mark.parametrize("env", [TURKISH, ENGLISH])
+@pytest.mark.parametrize("typed", ["AYSE.YİLMAZ@KELMAR.EXAMPLE", "AYSE.YI\u0307LMAZ@KELMAR.EXAMPLE",
+                                   "Ayse.Yilmaz@Kelmar.Example"])
+def test_a_turkish_capital_i_is_sent_and_shown_as_i(webdriver, web, env, typed):
+    hub = central(web)
+    page = webdriver.start(env=env)
+    card(page)
+
+    send_code(page, typed)
+
+    assert form(hub.wait_for_request(SEND)) == {"eposta": "ayse.yilmaz@kelmar.example"}
+    assert text(page, "#lv-kod-adres") == "ayse.yilmaz@kelmar.example"
+
+
 def resend_label(page) -> str:
     return page.execute("return document.getElementById('lv-kod-yeniden').textContent")
 
@@ -809,58 +823,65 @@ def submit(page, field: str, text: str, server, path: str, what: str) -> None:
     wait_until(lambda: len(server.requests(path)) > before, 30, what)
 
 
-def screenshot(page, display, language: str, name: str) -> None:
-    screenshots.save(page, display, SCREENSHOTS / f"{language}-{name}.png")
+# The desktop's look: a dark GTK theme makes the engine prefer dark, as GNOME's and Plasma's
+# dark styles do.
+LOOKS = {"light": {}, "dark": {"GTK_THEME": "Adwaita:dark"}}
+
+
+def screenshot(page, display, language: str, name: str, look: str = "light") -> None:
+    prefix = language if look == "light" else f"{language}-{look}"
+    screenshots.save(page, display, SCREENSHOTS / f"{prefix}-{name}.png")
 
 
 @pytest.mark.wayland
 @pytest.mark.timeout(180)
+@pytest.mark.parametrize("look", LOOKS)
 @pytest.mark.parametrize("language", ["tr", "en"])
-def test_screenshots_of_every_card(webdriver, web, display, language):
+def test_screenshots_of_every_card(webdriver, web, display, language, look):
     site = company(web, ad=LONG_NAME[:80])
     slow = company(web, hosts.CLOUD)
     hub = central(web, check=answer({"code": "lvk_gm_kod", "message": "Kod hatalı ya da süresi "
                                      "dolmuş. Yeniden deneyin ya da yeni kod isteyin."}, 400))
-    page = webdriver.start(env=TURKISH if language == "tr" else ENGLISH)
+    page = webdriver.start(env={**(TURKISH if language == "tr" else ENGLISH), **LOOKS[look]})
     card(page)
-    screenshot(page, display, language, "lv-eposta-ilk")
+    screenshot(page, display, language, "lv-eposta-ilk", look)
     seed(page, [record(site, LONG_NAME[:80], 30), record(slow, "Acme Bulut", 20)])
     load(page, CHANGE_MODE)
     card(page)
     page.find("#lv-ep").type("ad.soyad.cok.uzun.bir.adres@sirketiniz.example")
-    screenshot(page, display, language, "lv-eposta")
+    screenshot(page, display, language, "lv-eposta", look)
 
     page.find("#lv-ep").type(ENTER)
     wait_card(page, "lv-kod")
-    screenshot(page, display, language, "lv-kod")
+    screenshot(page, display, language, "lv-kod", look)
     page.find("#lv-kod-girdi").type("123456" + ENTER)
     warning(page, "lv-kod-uyari")
-    screenshot(page, display, language, "lv-kod-uyari")
+    screenshot(page, display, language, "lv-kod-uyari", look)
     hub.wait_for_request(CHECK)
 
     page.find("#lv-kod-adrese").click()
     wait_card(page, "lv-sec")
     page.find("#lv-adres").type("evil.test" + ENTER)
     warning(page, "lv-uyari")
-    screenshot(page, display, language, "lv-sec")
+    screenshot(page, display, language, "lv-sec", look)
     page.find("#lv-adres").clear()
     page.find("#lv-adres").type(site.host + ENTER)
     wait_card(page, "lv-onay")
     page.wait_for_script("document.getElementById('lv-onay-logo').naturalWidth > 0")
-    screenshot(page, display, language, "lv-onay")
+    screenshot(page, display, language, "lv-onay", look)
 
     page.find("#lv-onay-vazgec").click()
     wait_card(page, "lv-eposta")
     # The keyboard's place on the first screen: Tab from the field to the send button.
     page.find("#lv-ep").type(TAB)
     assert active_element(page) == "lv-ep-gonder"
-    screenshot(page, display, language, "lv-eposta-odak")
+    screenshot(page, display, language, "lv-eposta-odak", look)
     slow.hold(INFO)
     page.find("#lv-liste li:nth-child(2) .lv-sec-dugme").click()
     wait_card(page, "lv-aciliyor")
-    screenshot(page, display, language, "lv-aciliyor")
+    screenshot(page, display, language, "lv-aciliyor", look)
     wait_card(page, "lv-hata", timeout=60)
-    screenshot(page, display, language, "lv-hata")
+    screenshot(page, display, language, "lv-hata", look)
 
 
 
@@ -897,6 +918,73 @@ INSIDE = f"""const card = document.getElementById({SHOWN});
   const edge = card.getBoundingClientRect().right;
   return [...card.querySelectorAll('*')].filter(e => e.getClientRects().length)
     .filter(e => e.getBoundingClientRect().right > edge + 0.5).map(e => e.id || e.className);"""
+
+
+# The palette of each look: the light one as it always was, the dark one its counterpart.
+PALETTES = {
+    "light": {"--lv-koyu": "#0E2233", "--lv-vurgu": "#1F6FEB", "--lv-zemin": "#F3F5F8",
+              "--lv-kart": "#FFFFFF", "--lv-metin": "#142233", "--lv-gri": "#5B6B7D",
+              "--lv-cizgi": "#DCE3EA", "--lv-hata": "#B42318", "--lv-hata-zemin": "#FEF3F2",
+              "--lv-koyu-ustu": "#FFFFFF", "--lv-girdi-zemin": "#FFFFFF",
+              "--lv-tamam": "#1E6B4A", "--lv-tamam-zemin": "#E8F5F0"},
+    "dark": {"--lv-koyu": "#DCE6F2", "--lv-vurgu": "#6CB0FF", "--lv-zemin": "#0E1620",
+             "--lv-kart": "#16212D", "--lv-metin": "#E6ECF2", "--lv-gri": "#9DABBA",
+             "--lv-cizgi": "#2E3D4D", "--lv-hata": "#FF9B8F", "--lv-hata-zemin": "#3D1814",
+             "--lv-koyu-ustu": "#0E2233", "--lv-girdi-zemin": "#0E1620",
+             "--lv-tamam": "#8FDDB8", "--lv-tamam-zemin": "#133227"},
+}
+# (element, property, custom property whose colour it shows)
+PAINTED = [("body", "background-color", "--lv-zemin"), ("body", "color", "--lv-metin"),
+           ("#lv-eposta", "background-color", "--lv-kart"), ("#lv-ep", "background-color", "--lv-girdi-zemin"),
+           ("#lv-ep-gonder", "background-color", "--lv-koyu"), ("#lv-ep-gonder", "color", "--lv-koyu-ustu"),
+           (".lv-isaret", "color", "--lv-koyu-ustu"), ("#lv-adrese-gec", "color", "--lv-koyu"),
+           (".lv-gonderildi", "background-color", "--lv-tamam-zemin"), (".lv-gonderildi", "color", "--lv-tamam"),
+           (".lv-alt", "color", "--lv-gri")]
+
+
+def rgb(hex_colour: str) -> str:
+    r, g, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
+    return f"rgb({r}, {g}, {b})"
+
+
+def luminance(hex_colour: str) -> float:
+    def channel(c: int) -> float:
+        c = c / 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(int(hex_colour[i:i + 2], 16)) for i in (1, 3, 5))
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a: str, b: str) -> float:
+    light, dark = sorted((luminance(a), luminance(b)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+@pytest.mark.wayland
+@pytest.mark.parametrize("language", ["tr", "en"])
+@pytest.mark.parametrize("look", LOOKS)
+def test_the_start_page_follows_the_desktop_s_light_or_dark_look(webdriver, look, language):
+    page = webdriver.start(env={**(TURKISH if language == "tr" else ENGLISH), **LOOKS[look]})
+    card(page)
+    palette = PALETTES[look]
+
+    seen = page.execute("""const root = getComputedStyle(document.documentElement);
+        return [matchMedia('(prefers-color-scheme: dark)').matches, root.colorScheme,
+                Object.fromEntries(arguments[0].map(p => [p, root.getPropertyValue(p).trim()])),
+                arguments[1].map(([sel, prop]) =>
+                    getComputedStyle(document.querySelector(sel)).getPropertyValue(prop)),
+                getComputedStyle(document.body).fontFamily.split(',')[0].trim()];""",
+                        list(palette), [[sel, prop] for sel, prop, _ in PAINTED])
+
+    assert seen[:3] == [look == "dark", look, palette]
+    assert seen[3] == [rgb(palette[var]) for _, _, var in PAINTED]
+    assert seen[4] == "system-ui"  # the desktop's interface font first
+    # Text stays readable on each ground, as in the light look (WCAG's 4.5:1 for body text).
+    for text_colour, ground in [("--lv-metin", "--lv-kart"), ("--lv-gri", "--lv-kart"),
+                                ("--lv-gri", "--lv-zemin"), ("--lv-koyu-ustu", "--lv-koyu"),
+                                ("--lv-vurgu", "--lv-kart"), ("--lv-hata", "--lv-hata-zemin"),
+                                ("--lv-tamam", "--lv-tamam-zemin"), ("--lv-koyu", "--lv-kart")]:
+        assert contrast(palette[text_colour], palette[ground]) >= 4.5, (text_colour, ground)
 
 
 def test_style_long_names_and_the_still_spinner(webdriver, web):
@@ -960,3 +1048,45 @@ def test_every_control_has_a_name_and_the_keyboard_reaches_each_in_order(webdriv
     assert order == ["lv-ep", "lv-ep-gonder", "lv-adrese-gec", "Acme" + site.host, "Remove: Acme"]
     page.wait_for_script("document.getElementById('lv-kayitli').hidden")
     assert active_element(page) == "lv-ep"  # the list is empty: back to the field
+
+
+# --- a start at login, shown later -------------------------------------------------------------
+
+# Every box of the shown card that has a size: its id (or class) and its height.
+HEIGHTS = f"""const card = document.getElementById({SHOWN});
+  return [...card.querySelectorAll('h1, p, button, input, label')]
+    .filter(e => e.getClientRects().length)
+    .map(e => [e.id || e.className, Math.round(e.getBoundingClientRect().height)]);"""
+
+
+def card_heights(page) -> dict:
+    """The heights of the boxes of every card the road through the page shows."""
+    seen = {}
+    seen["lv-eposta"] = page.execute(HEIGHTS)
+    page.find("#lv-adrese-gec").click()
+    wait_card(page, "lv-sec")
+    seen["lv-sec"] = page.execute(HEIGHTS)
+    page.find("#lv-epostaya-don").click()
+    wait_card(page, "lv-eposta")
+    return seen
+
+
+@pytest.mark.wayland
+@pytest.mark.parametrize("language", ["tr", "en"])
+def test_a_hidden_start_shown_later_lays_out_every_card_as_a_shown_start(
+        webdriver, shell, display, language):
+    env = TURKISH if language == "tr" else ENGLISH
+    shown = webdriver.start(env=env)
+    card(shown)
+    expected = card_heights(shown)
+    assert dict(expected["lv-eposta"])["lv-ep-gonder"] == 48
+    shown.quit()
+
+    page = webdriver.start("--gizli", env=env)
+    card(page)
+    assert shell.run(env=env).returncode == 0
+    wait_until(lambda: display.shown_windows("Lumiveta"), 30, "the window to be shown")
+    page.wait_for_script("innerWidth > 400")
+    screenshot(page, display, language, "lv-eposta-gizli-baslangic")
+
+    assert card_heights(page) == expected

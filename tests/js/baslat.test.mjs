@@ -26,7 +26,7 @@ describe("the module", () => {
   test("exports exactly the rules, and the patterns from the build settings", () => {
     assert.deepEqual(Object.keys(R), [
       "IZINLI", "izinliMi", "adresCoz", "bilgiDogrula", "donusCoz", "epostaGecerli",
-      "kodTemizle", "merkezYanitDogrula", "girisAdresi", "sekmeDongusu",
+      "epostaKucuk", "kodTemizle", "merkezYanitDogrula", "girisAdresi", "sekmeDongusu",
     ]);
     assert.deepEqual(plain(R.IZINLI), [
       "kelmar.example", "*.kelmar.example", "lumiveta.example", "*.lumiveta.example",
@@ -185,6 +185,24 @@ describe("epostaGecerli", () => {
   ];
   for (const [text, expected] of cases) {
     test(`${JSON.stringify(text)?.slice(0, 40)} → ${expected}`, () => assert.equal(R.epostaGecerli(text), expected));
+  }
+});
+
+describe("epostaKucuk", () => {
+  const cases = [
+    ["AYSE.YİLMAZ@KELMAR.EXAMPLE", "ayse.yilmaz@kelmar.example"], // caps lock, Turkish keyboard
+    ["AYSE.YILMAZ@KELMAR.EXAMPLE", "ayse.yilmaz@kelmar.example"], // I stays i
+    ["AYSE.YI\u0307LMAZ@KELMAR.EXAMPLE", "ayse.yilmaz@kelmar.example"], // I and a combining dot
+    ["  İİ@Sirket.Example ", "ii@sirket.example"],
+    ["ayşe.ılgaz@kelmar.example", "ayşe.ılgaz@kelmar.example"], // dotless ı is a letter of its own
+    ["ŞÜKRÜ.ÖZ@KELMAR.EXAMPLE", "şükrü.öz@kelmar.example"],
+    [undefined, ""],
+  ];
+  for (const [text, expected] of cases) {
+    test(`${JSON.stringify(text)} → ${JSON.stringify(expected)}`, () => {
+      assert.equal(R.epostaKucuk(text), expected);
+      assert.ok(!R.epostaKucuk(text).includes("\u0307"));
+    });
   }
 });
 

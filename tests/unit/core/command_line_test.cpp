@@ -1,5 +1,6 @@
 // --help and --version: which start arguments ask for them, and what they print.
 #include "core/command_line.hpp"
+#include "core/lifecycle.hpp"
 
 #include "core/lifecycle.hpp"
 #include "core/permissions.hpp"
@@ -88,12 +89,20 @@ std::set<std::string> listed_options(std::string_view help) {
 }
 
 TEST(CommandLine, HelpListsExactlyTheOptionsTheProgramActsOn) {
-    const std::set<std::string> acted_on = {
-        std::string(hidden_start_argument), std::string(quit_argument),
-        std::string(short_help_argument),   std::string(help_argument),
-        std::string(version_argument),      std::string(forget_permissions_argument)};
+    std::set<std::string> acted_on = {std::string(short_help_argument), std::string(help_argument),
+                                      std::string(version_argument)};
+    for (const LaunchOption& option :
+         {hidden_option, quit_option, forget_permissions_option, change_company_option}) {
+        acted_on.emplace(option.name);
+        acted_on.emplace(option.english);
+    }
     for (const Language language : {Language::english, Language::turkish}) {
         EXPECT_EQ(listed_options(help_text(language)), acted_on);
+    }
+    // And none of them is an option the program would call unknown.
+    for (const std::string& option : acted_on) {
+        const std::vector<std::string> arguments{option};
+        EXPECT_TRUE(read_launch_arguments(arguments).unknown_options.empty()) << option;
     }
 }
 

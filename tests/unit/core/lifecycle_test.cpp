@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 namespace lv {
 namespace {
@@ -238,6 +240,76 @@ TEST(Launch, ForgettingPermissionsRemovesTheAnswersAtFirstAndLaterLaunches) {
             EXPECT_EQ(std::filesystem::exists(answers), !forget) << later << forget;
         }
         EXPECT_FALSE(durum.quitting.load());
+    }
+}
+
+// Each option by its own name or its English one; options nobody knows are collected for
+// the user to see, and never taken for a link.
+TEST(LaunchArguments, OptionsByEitherNameAndTheUnknownOnes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool hidden, quit, forget, change;
+        std::vector<std::string> unknown;
+    };
+    using Words = std::vector<std::string>;
+    const Case cases[] = {
+        {{"--gizli"}, true, false, false, false, {}},
+        {{"--hidden"}, true, false, false, false, {}},
+        {{"--quit"}, false, true, false, false, {}},
+        {{"--cikis"}, false, true, false, false, {}},
+        {{"--forget-permissions"}, false, false, true, false, {}},
+        {{"--izinleri-unut"}, false, false, true, false, {}},
+        {{"--change-company"}, false, false, false, true, {}},
+        {{"--sirket-degistir"}, false, false, false, true, {}},
+        {{"--Hidden", "--hidden=1", "-x", "--", "-", "merhaba"},
+         false,
+         false,
+         false,
+         false,
+         Words{"--Hidden", "--hidden=1", "-x"}},
+        {{"--help", "-h", "--version", "lumiveta://kisayol/mesai"}, false, false, false, false, {}},
+        {{"--gizli", "--bilinmeyen", "lumiveta://kisayol/tara"},
+         true,
+         false,
+         false,
+         false,
+         Words{"--bilinmeyen"}},
+    };
+    for (const auto& c : cases) {
+        const auto read = read_launch_arguments(c.arguments);
+        const auto seen = std::tuple{read.hidden, read.quit, read.forget_permissions,
+                                     read.change_company, read.unknown_options};
+        EXPECT_EQ(seen, std::tuple(c.hidden, c.quit, c.forget, c.change, c.unknown))
+            << ::testing::PrintToString(c.arguments);
+    }
+}
+
+TEST(LaunchArguments, AnUnknownOptionIsNamedInTheUsersLanguage) {
+    EXPECT_EQ(unknown_option_message("--x", Language::english),
+              "lumiveta: unknown option ignored: --x\n");
+    EXPECT_EQ(unknown_option_message("--x", Language::turkish),
+              "lumiveta: bilinmeyen seçenek yok sayıldı: --x\n");
+}
+
+// The launcher's Change company: at a later launch the tray's entry, at a first launch a
+// shown window on the start page's change mode, even beside --gizli.
+TEST(LaunchArguments, ChangeCompanyShowsTheChangeMode) {
+    const std::string change = "lvapp://localhost/index.html?degistir=1";
+    {
+        FakeDesktop desktop;
+        Durum durum;
+        const std::vector<std::string> arguments{"--gizli", "--change-company"};
+        ASSERT_TRUE(first_launch(desktop, durum, read_launch_arguments(arguments)).ok());
+        EXPECT_EQ(desktop.windows_created, std::vector<bool>{true});
+        EXPECT_EQ(desktop.navigations, std::vector<std::string>{change});
+    }
+    {
+        FakeDesktop desktop;
+        Durum durum;
+        const std::vector<std::string> arguments{"--sirket-degistir"};
+        later_launch(desktop, durum, read_launch_arguments(arguments));
+        EXPECT_EQ(desktop.forwards, 1);
+        EXPECT_EQ(desktop.navigations, std::vector<std::string>{change});
     }
 }
 

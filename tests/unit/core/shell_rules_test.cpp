@@ -36,6 +36,11 @@ TEST(Autostart, EntryStartsTheProgramHidden) {
     EXPECT_NE(entry.find("\nExec=\"/usr/bin/lumiveta\" --gizli\n"), std::string::npos);
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
     EXPECT_EQ(autostart_entry("/a\nExec=evil").find("\nExec=evil"), std::string::npos);
+    // A removed program is not started; the desktop's start-up settings list the entry.
+    EXPECT_NE(entry.find("\nTryExec=/usr/bin/lumiveta\n"), std::string::npos);
+    EXPECT_EQ(entry.find("NoDisplay"), std::string::npos);
+    EXPECT_EQ(autostart_entry("/a\nTryExec=evil").find("\nTryExec=evil"), std::string::npos);
+    EXPECT_NE(autostart_entry("/o p/a\\b").find("\nTryExec=/o p/a\\\\b\n"), std::string::npos);
 }
 
 TEST(WindowGeometry, RoundTrips) {

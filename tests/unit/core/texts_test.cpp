@@ -57,11 +57,15 @@ TEST(Texts, LauncherActionsCarryTheTrayTexts) {
     std::stringstream entry;
     entry << in.rdbuf();
     for (const auto& [action, text] :
-         {std::pair{"ac", Text::tray_open}, std::pair{"cikis", Text::tray_quit}}) {
+         {std::pair{"ac", Text::tray_open}, std::pair{"mesai", Text::tray_attendance},
+          std::pair{"masraf", Text::tray_expense}, std::pair{"tara", Text::tray_scan_card},
+          std::pair{"degistir", Text::tray_change_company}, std::pair{"cikis", Text::tray_quit}}) {
         const std::string group = "[Desktop Action " + std::string(action) + "]\n";
         const std::string names = "Name=" + std::string(english_texts[text]) +
                                   "\nName[tr]=" + std::string(turkish_texts[text]) + "\n";
         EXPECT_NE(entry.str().find(group + names), std::string::npos) << action;
+        EXPECT_NE(entry.str().find("Actions=ac;mesai;masraf;tara;degistir;cikis;\n"),
+                  std::string::npos);
     }
 }
 
