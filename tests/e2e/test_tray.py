@@ -10,7 +10,7 @@ import pytest
 
 from harness import hosts
 from harness.program import TITLE
-from harness.tray import ITEM_INTERFACE, MENU_INTERFACE
+from harness.tray import ITEM_INTERFACE, MENU_INTERFACE, TrayWatcher
 from harness.waiting import wait_until
 
 gi.require_version("GdkPixbuf", "2.0")
@@ -208,6 +208,29 @@ def test_tray_icon_registers_with_the_watcher_already_on_the_bus(shell, tray, bu
     assert tray_objects(bus, item.bus_name) == {item.path: [ITEM_INTERFACE],
                                                  menu.path: [MENU_INTERFACE]}
     assert labels(menu) == MENU_EN
+
+
+# How the watchers in use write an item in their list and signals.
+ENTRY_FORMS = {
+    "plasma-xfce-waybar": "{name}{path}",
+    "gnome-appindicator": "{name}@{path}",
+}
+
+
+@pytest.mark.parametrize("form", ENTRY_FORMS.values(), ids=ENTRY_FORMS.keys())
+def test_tray_icon_is_found_in_the_watchers_list_in_each_watchers_form(shell, bus, form):
+    tray = TrayWatcher(bus, entry_form=form)
+    # Without the watcher's signal the program finds its registration only in the list,
+    # which it reads a moment after the watcher appeared.
+    tray.list_next_silently()
+    program = shell.start("--gizli")
+    item = tray.wait_for_item()
+
+    listed = tray.looks.wait(timeout=30, what="the program to read the watcher's list")[0]
+    program.settle()
+    assert listed == [tray.entry(item)]
+    assert registered_again(program) == []
+    assert len(tray.registrations) == 1
 
 
 def lose_registration(tray, how: str) -> int:
