@@ -9,7 +9,7 @@ import threading
 import time
 from dataclasses import dataclass, field
 
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 from .bus import NO_REPLY, PrivateBus
 from .waiting import Recorder, wait_until
@@ -120,6 +120,22 @@ class TrayItem:
 
     def menu(self, bus: PrivateBus) -> TrayMenu:
         return TrayMenu(bus, self.bus_name, self.property(bus, "Menu"))
+
+    def provide_token(self, bus: PrivateBus, token: str, impostor: bool = False) -> None:
+        """Hands the icon an activation token, as Plasma does before it passes a click on;
+        with `impostor`, from another connection than the panel's."""
+        args = GLib.Variant("(s)", (token,))
+        if not impostor:
+            bus.call(self.bus_name, self.path, ITEM_INTERFACE, "ProvideXdgActivationToken", args)
+            return
+        other = Gio.DBusConnection.new_for_address_sync(
+            bus.address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            other.call_sync(self.bus_name, self.path, ITEM_INTERFACE, "ProvideXdgActivationToken",
+                            args, None, Gio.DBusCallFlags.NONE, 10000, None)
+        finally:
+            other.close_sync(None)
 
 
 class TrayWatcher:
