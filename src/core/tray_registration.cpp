@@ -61,7 +61,14 @@ bool is_own_tray_entry(std::string_view entry, std::string_view unique_name) {
     if (unique_name.empty() || !entry.starts_with(unique_name)) {
         return false;
     }
-    const std::string_view rest = entry.substr(unique_name.size());
+    // Plasma's, xfce4-panel's and waybar's watchers join name and path ("name/path"),
+    // GNOME's AppIndicator extension puts an "@" between them ("name@/path"), and a
+    // watcher that keeps no path (snixembed's) writes the name alone.
+    std::string_view rest = entry.substr(unique_name.size());
+    if (rest.starts_with('@')) {
+        rest.remove_prefix(1);
+        return rest.starts_with('/');
+    }
     return rest.empty() || rest.front() == '/';
 }
 

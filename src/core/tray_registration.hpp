@@ -48,7 +48,8 @@ std::chrono::milliseconds tray_look_pause(unsigned registrations);
 TrayRegistrationStep next_tray_registration_step(TrayRegistration& state, TrayWatcherEvent event);
 
 // Whether an entry of the watcher's list (or of its signals) names an item of the bus
-// connection `unique_name`: the name alone, or followed by the item's object path.
+// connection `unique_name`: the name alone, or followed by the item's object path, directly
+// or after an "@".
 bool is_own_tray_entry(std::string_view entry, std::string_view unique_name);
 
 // The icon's object path, taken from the path of its menu (the item's path plus "/Menu");

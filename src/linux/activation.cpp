@@ -62,6 +62,12 @@ void present_main_window(Shell& shell) {
         gtk_window_set_startup_id(shell.ana, shell.activation_token->c_str());
         shell.activation_token.reset();
     }
+    if (shell.activation_time) {
+        // The time of the user's click: focus-stealing prevention lets it through.
+        gtk_window_present_with_time(shell.ana, *shell.activation_time);
+        shell.activation_time.reset();
+        return;
+    }
     gtk_window_present(shell.ana);
 }
 

@@ -124,6 +124,9 @@ static void lv_application_startup(GApplication* app) {
                                      : g_getenv("DISPLAY") ? g_getenv("DISPLAY")
                                                            : ""));
     }
+    // GTK's start-up derives the X11 class from the program's name with its first letter
+    // capitalised; the launcher entry's StartupWMClass is the application id as it is.
+    gdk_set_program_class(std::string(lv::settings::application_id).c_str());
     G_APPLICATION_CLASS(lv_application_parent_class)->startup(app);
 }
 // Every launch, reopen request and action arrives between these two: the token it brought
@@ -151,11 +154,23 @@ static void lv_application_init(LvApplication*) {}
 
 namespace lv::linux_shell {
 
+namespace {
+
+// Desktops match a window to its launcher entry by the Wayland app id or the X11 instance
+// name, which GTK takes from the program's name: the application id, the entry's name (the
+// X11 class follows at start-up), as GNOME's own programs are named.
+void name_the_program(const std::string& id) {
+    g_set_prgname(id.c_str());
+}
+
+} // namespace
+
 int start(int argc, char** argv) {
     const bool renderer_switched_off = choose_renderer(); // before GLib starts any thread
     static Shell shell;
     shell.renderer_switched_off = renderer_switched_off;
     const std::string id(settings::application_id);
+    name_the_program(id);
     // Unique on the session bus: a second launch hands its command line over and ends.
     shell.app = GTK_APPLICATION(g_object_new(
         lv_application_get_type(), "application-id", id.c_str(), "flags",

@@ -40,6 +40,8 @@ struct Shell {
     guint failed_source = 0;
     // The activation token of the launch or reopen request being handled, if it brought one.
     std::optional<std::string> activation_token;
+    // The X11 time of the tray click being handled, where it brought one and no token.
+    std::optional<guint32> activation_time;
     // The tray icon (an AppIndicator) with its menu; lives until the program ends.
     GObject* tray_icon = nullptr;
     // Whether a StatusNotifier host (through its watcher) is on the bus to show the icon.

@@ -5,6 +5,7 @@
 #include "linux/glib_ptr.hpp"
 #include "linux/replace_file.hpp"
 #include "linux/shell.hpp"
+#include "linux/tray_focus.hpp"
 #include "linux/tray_registration.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/tray_symbolic.hpp"
@@ -25,7 +26,11 @@ void on_entry_activate(GtkMenuItem* item, gpointer data) {
     if (id == nullptr) {
         return;
     }
+    // The window comes forward with what the panel sent along with the click, if anything.
+    take_tray_click(shell);
     handle_tray_menu_event(id, shell.desktop, shell.durum);
+    shell.activation_token.reset();
+    shell.activation_time.reset();
 }
 
 GtkWidget* make_item(Shell& shell, const MenuEntry& entry) {
@@ -141,6 +146,7 @@ Result<void> build_tray(Shell& shell, std::span<const MenuEntry> entries) {
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
     shell.tray_icon = G_OBJECT(indicator); // lives until the program ends
     follow_tray_watcher(shell, indicator);
+    follow_tray_clicks(indicator);
     return {};
 }
 

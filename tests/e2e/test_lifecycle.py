@@ -284,6 +284,16 @@ def test_the_window_carries_the_icon_at_every_size_the_package_installs(shell, d
     assert sorted(sizes) == [(n, n) for n in (16, 24, 32, 48, 64, 128, 256)]
 
 
+@pytest.mark.wayland
+def test_the_window_names_its_launcher_entry(shell):
+    """Desktops find the launcher entry (its icon, its name in the task bar and title bar)
+    by the window's Wayland app id or X11 class: the application id, the entry's name and
+    its StartupWMClass."""
+    window = shell.start().window()
+
+    assert window.desktop_ids() == {APP_ID}
+
+
 def second_launch(shell, program, token):
     assert shell.run(env={"DESKTOP_STARTUP_ID": token}).returncode == 0
 

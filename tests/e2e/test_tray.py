@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import os
+import re
 from pathlib import Path
 
 import gi
@@ -10,7 +11,7 @@ import pytest
 
 from harness import hosts
 from harness.program import TITLE
-from harness.tray import ITEM_INTERFACE, MENU_INTERFACE
+from harness.tray import ITEM_INTERFACE, MENU_INTERFACE, TrayWatcher
 from harness.waiting import wait_until
 
 gi.require_version("GdkPixbuf", "2.0")
@@ -210,6 +211,29 @@ def test_tray_icon_registers_with_the_watcher_already_on_the_bus(shell, tray, bu
     assert labels(menu) == MENU_EN
 
 
+# How the watchers in use write an item in their list and signals.
+ENTRY_FORMS = {
+    "plasma-xfce-waybar": "{name}{path}",
+    "gnome-appindicator": "{name}@{path}",
+}
+
+
+@pytest.mark.parametrize("form", ENTRY_FORMS.values(), ids=ENTRY_FORMS.keys())
+def test_tray_icon_is_found_in_the_watchers_list_in_each_watchers_form(shell, bus, form):
+    tray = TrayWatcher(bus, entry_form=form)
+    # Without the watcher's signal the program finds its registration only in the list,
+    # which it reads a moment after the watcher appeared.
+    tray.list_next_silently()
+    program = shell.start("--gizli")
+    item = tray.wait_for_item()
+
+    listed = tray.looks.wait(timeout=30, what="the program to read the watcher's list")[0]
+    program.settle()
+    assert listed == [tray.entry(item)]
+    assert registered_again(program) == []
+    assert len(tray.registrations) == 1
+
+
 def lose_registration(tray, how: str) -> int:
     """Makes the watcher lose the program's registration; returns how many times it will
     have listed the icon once the program has registered it again."""
@@ -296,24 +320,46 @@ def contrast(a, b) -> float:
     return (la + 0.05) / (lb + 0.05)
 
 
-# Panels as desktops draw them: background, and the text colour in which hosts that recolour
-# symbolic icons draw them (None: a host that draws the icon as it is).
+# Panels as desktops draw them: background, how the host recolours symbolic icons ("gtk":
+# GNOME's and GTK's style sheet over the icon, "kde": Plasma's colour scheme in place of the
+# icon's own sheet, None: drawn as it is) and the text colour it recolours them in.
 PANELS = [
-    ("dark-recolouring", (0x00, 0x00, 0x00), (0xff, 0xff, 0xff)),   # GNOME's top bar
-    ("light-recolouring", (0xef, 0xf0, 0xf1), (0x23, 0x26, 0x29)),  # Plasma, Breeze light
-    ("dark-as-is", (0x2b, 0x2b, 0x2b), None),
-    ("light-as-is", (0xf6, 0xf5, 0xf4), None),
+    ("gnome-dark", (0x00, 0x00, 0x00), "gtk", (0xff, 0xff, 0xff)),        # GNOME's top bar
+    ("gtk-light", (0xef, 0xf0, 0xf1), "gtk", (0x23, 0x26, 0x29)),
+    ("plasma-breeze-dark", (0x2a, 0x2e, 0x32), "kde", (0xfc, 0xfc, 0xfc)),
+    ("plasma-breeze-light", (0xef, 0xf0, 0xf1), "kde", (0x23, 0x26, 0x29)),
+    ("dark-as-is", (0x2b, 0x2b, 0x2b), None, None),
+    ("light-as-is", (0xf6, 0xf5, 0xf4), None, None),
 ]
 
+# The style sheet a KDE-themed icon carries, which Plasma replaces with its colour scheme's.
+KDE_SHEET = re.compile(rb'(<style[^>]*id="current-color-scheme"[^>]*>)(.*?)(</style>)', re.S)
 
-def draw_on_panel(icon: Path, background, text_colour, size: int = 44) -> GdkPixbuf.Pixbuf:
+
+def kde_recoloured(icon: Path, text_colour, size: int) -> GdkPixbuf.Pixbuf:
+    """The icon as Plasma recolours it: its "current-color-scheme" sheet replaced by one that
+    gives the scheme's classes the panel's colours, ColorScheme-Text the text colour."""
+    sheet = ".ColorScheme-Text {{ color:#{:02x}{:02x}{:02x}; }}".format(*text_colour).encode()
+    svg, count = KDE_SHEET.subn(lambda m: m.group(1) + sheet + m.group(3), icon.read_bytes())
+    assert count == 1, "the icon has no style sheet for Plasma to replace"
+    loader = GdkPixbuf.PixbufLoader.new_with_type("svg")
+    loader.set_size(size, size)
+    loader.write(svg)
+    loader.close()
+    return loader.get_pixbuf()
+
+
+def draw_on_panel(icon: Path, background, recolouring, text_colour,
+                  size: int = 44) -> GdkPixbuf.Pixbuf:
     """The icon as the panel shows it, on a strip of the panel's colour."""
     theme = Gtk.IconTheme.new()
     theme.set_search_path([str(icon.parent)])
     info = theme.lookup_icon(icon.stem, size, Gtk.IconLookupFlags.FORCE_SIZE)
     assert info is not None, f"no icon {icon.stem} in {icon.parent}"
-    if text_colour is None:
+    if recolouring is None:
         image = GdkPixbuf.Pixbuf.new_from_file_at_size(str(icon), size, size)
+    elif recolouring == "kde":
+        image = kde_recoloured(icon, text_colour, size)
     else:
         colour = Gdk.RGBA()
         colour.parse("rgb({},{},{})".format(*text_colour))
@@ -324,13 +370,14 @@ def draw_on_panel(icon: Path, background, text_colour, size: int = 44) -> GdkPix
     return strip
 
 
-@pytest.mark.parametrize("panel, background, text_colour", PANELS, ids=[p[0] for p in PANELS])
+@pytest.mark.parametrize("panel, background, recolouring, text_colour", PANELS,
+                         ids=[p[0] for p in PANELS])
 def test_tray_mark_is_legible_on_light_and_dark_panels(shell, tray, bus, panel, background,
-                                                       text_colour):
+                                                       recolouring, text_colour):
     shell.start("--gizli")
     item = tray.wait_for_item()
 
-    strip = draw_on_panel(tray_icon_file(item, bus), background, text_colour)
+    strip = draw_on_panel(tray_icon_file(item, bus), background, recolouring, text_colour)
 
     folder = Path(os.environ.get("LUMIVETA_E2E_LOGS", "logs/e2e")) / "tray-panels"
     folder.mkdir(parents=True, exist_ok=True)
@@ -340,6 +387,9 @@ def test_tray_mark_is_legible_on_light_and_dark_panels(shell, tray, bus, panel, 
     assert mark, "the icon left no mark on the panel"
     strongest = max(contrast(p, background) for p in mark)
     assert strongest >= 3, f"{panel}: contrast {strongest:.2f}"
+    if recolouring:
+        # Drawn in the panel's text colour, not in the icon's own grey.
+        assert bytes(text_colour) in {p[:3] for p in mark}, f"{panel}: not recoloured"
 
 
 @pytest.mark.parametrize("method, args", [

@@ -115,6 +115,33 @@ def test_a_real_notification_daemon_shows_the_notice_as_written(shell, tray, mak
 
 
 
+@pytest.mark.parametrize("provided", ["panel", "impostor", "none"])
+def test_the_trays_open_brings_the_window_behind_another_forward_with_the_panels_token(
+        shell, tray, bus, display, tokens, focus_log, provided):
+    """Plasma hands the icon an activation token before it passes the click on; with it the
+    window behind another comes forward with the focus. Another peer's token, or none, shows
+    the window where it is and leaves the focus with the window that has it."""
+    program = shell.start()
+    program.window()
+    item = tray.wait_for_item()
+    menu = tray.menu()
+    # The token source has the focus: the window is behind it.
+    token = tokens.token()
+    program.settle()
+    assert focus_log.of(program.pid) == []
+
+    if provided != "none":
+        item.provide_token(bus, token, impostor=provided == "impostor")
+    menu.click("Open Lumiveta")
+
+    if provided == "panel":
+        focus_log.focused.wait(lambda pid: pid == program.pid, what="the window to get the focus")
+        return
+    program.settle()
+    assert focus_log.of(program.pid) == []
+    assert display.focused_pid() == tokens.process.pid
+
+
 @pytest.mark.parametrize("language, label", [("en_GB:tr", "Open"), ("tr_TR", "Aç")],
                          ids=["en", "tr"])
 def test_a_click_at_mako_brings_the_hidden_window_back_without_the_focus(

@@ -1,4 +1,5 @@
-"""Prints, as JSON, what AT-SPI reads of the program "lumiveta": with no argument the entries
+"""Prints, as JSON, what AT-SPI reads of the program (named on the accessibility bus by its
+application id): with no argument the entries
 of its shown pop-up menu (top level only, a separator as "-"), with "focus" the role and
 text of the widget that has the keyboard (null for none), with "find" the text of the shown
 find bar's entry and of the status label beside it (null when no bar is shown). Run as a child with the bus's
@@ -8,6 +9,8 @@ import json
 import sys
 
 import pyatspi
+
+from home import APP_ID  # GTK names the program on the bus by its program name
 
 ENTRY_ROLES = {pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU,
                pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_SEPARATOR}
@@ -76,7 +79,7 @@ def find_bar(application):
 
 def main() -> None:
     desktop = pyatspi.Registry.getDesktop(0)
-    application = next((a for a in children(desktop) if a is not None and a.name == "lumiveta"),
+    application = next((a for a in children(desktop) if a is not None and a.name == APP_ID),
                        None)
     if len(sys.argv) > 1 and sys.argv[1] == "focus":
         print(json.dumps(focus(application) if application else None))

@@ -9,7 +9,7 @@ import threading
 import time
 from dataclasses import dataclass, field
 
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 from .bus import NO_REPLY, PrivateBus
 from .waiting import Recorder, wait_until
@@ -121,15 +121,36 @@ class TrayItem:
     def menu(self, bus: PrivateBus) -> TrayMenu:
         return TrayMenu(bus, self.bus_name, self.property(bus, "Menu"))
 
+    def provide_token(self, bus: PrivateBus, token: str, impostor: bool = False) -> None:
+        """Hands the icon an activation token, as Plasma does before it passes a click on;
+        with `impostor`, from another connection than the panel's."""
+        args = GLib.Variant("(s)", (token,))
+        if not impostor:
+            bus.call(self.bus_name, self.path, ITEM_INTERFACE, "ProvideXdgActivationToken", args)
+            return
+        other = Gio.DBusConnection.new_for_address_sync(
+            bus.address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            other.call_sync(self.bus_name, self.path, ITEM_INTERFACE, "ProvideXdgActivationToken",
+                            args, None, Gio.DBusCallFlags.NONE, 10000, None)
+        finally:
+            other.close_sync(None)
+
 
 class TrayWatcher:
     """Lists the items that register, once each, as panels' watchers do; it can also be told
     to lose registrations, as a watcher does now and then."""
 
-    def __init__(self, bus: PrivateBus) -> None:
+    def __init__(self, bus: PrivateBus, entry_form: str = "{name}{path}") -> None:
+        """`entry_form`: how the watcher writes an item in its list and signals; Plasma's,
+        xfce4-panel's and waybar's join name and path, GNOME's AppIndicator extension writes
+        "{name}@{path}"."""
         self._bus = bus
+        self._entry_form = entry_form
         self.items = Recorder()          # every item the watcher listed, in order, again after a drop
         self.registrations = Recorder()  # every RegisterStatusNotifierItem call, listed or not
+        self.looks = Recorder()          # every read of the list
         self._lock = threading.Lock()
         self._listed: list[TrayItem] = []
         self._lose: list[str] = []       # what to do with the next registrations
@@ -147,19 +168,26 @@ class TrayWatcher:
         with self._lock:
             lose = self._lose.pop(0) if self._lose else None
             listed = item in self._listed
-            if lose is None and not listed:
+            if lose in (None, "silent") and not listed:
                 self._listed.append(item)
         if lose == "unanswered":
             return NO_REPLY
+        if lose == "silent" and not listed:
+            self.items.append(item)
         if lose is None and not listed:
             self.items.append(item)
             self._bus.emit(WATCHER_PATH, WATCHER_NAME, "StatusNotifierItemRegistered",
-                           GLib.Variant("(s)", (item.bus_name + item.path,)))
+                           GLib.Variant("(s)", (self.entry(item),)))
         return None
+
+    def entry(self, item: TrayItem) -> str:
+        return self._entry_form.format(name=item.bus_name, path=item.path)
 
     def _on_property(self, _interface, name):
         if name == "RegisteredStatusNotifierItems":
-            return GLib.Variant("as", [i.bus_name + i.path for i in self.listed()])
+            listed = [self.entry(i) for i in self.listed()]
+            self.looks.append(listed)
+            return GLib.Variant("as", listed)
         if name == "IsStatusNotifierHostRegistered":
             return GLib.Variant("b", True)
         if name == "ProtocolVersion":
@@ -177,6 +205,12 @@ class TrayWatcher:
         with self._lock:
             self._lose.append("unanswered")
 
+    def list_next_silently(self) -> None:
+        """The next registration is listed but not announced: the item learns of it only
+        from the list."""
+        with self._lock:
+            self._lose.append("silent")
+
     def forget_next(self) -> None:
         """The next registration is answered but not listed, and nothing is announced."""
         with self._lock:
@@ -188,7 +222,7 @@ class TrayWatcher:
             self._listed.remove(item)
         self._bus.loop.call(lambda: self._bus.emit(
             WATCHER_PATH, WATCHER_NAME, "StatusNotifierItemUnregistered",
-            GLib.Variant("(s)", (item.bus_name + item.path,))))
+            GLib.Variant("(s)", (self.entry(item),))))
 
     def leave(self) -> None:
         """Gives up the watcher's name, as a panel that goes away does."""

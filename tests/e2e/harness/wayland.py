@@ -210,6 +210,12 @@ class Window:
         view = self._view()
         return bool(view and view.get("focused"))
 
+    def desktop_ids(self) -> set[str]:
+        """The name by which a desktop matches the window to its launcher entry: the app id."""
+        view = self._view()
+        assert view, f"no shown window of process {self.pid}"
+        return {view["app_id"]}
+
     def close(self) -> None:
         """The close request a user's click on the close button sends (xdg_toplevel.close)."""
         self.compositor.swaymsg(f"[con_id={self.id}]", "kill")

@@ -101,6 +101,14 @@ class Window:
         except subprocess.CalledProcessError:  # the window is gone
             return False
 
+    def desktop_ids(self) -> set[str]:
+        """The names by which a desktop matches the window to its launcher entry: the two
+        halves of WM_CLASS (instance and class)."""
+        out = subprocess.run(["xprop", "-display", self.display, "-id", str(self.id), "-notype",
+                              "WM_CLASS"], capture_output=True, text=True, timeout=10,
+                             check=True).stdout
+        return set(re.findall(r'"([^"]*)"', out))
+
     def close(self) -> None:
         send_delete(self.display, self.id)
 

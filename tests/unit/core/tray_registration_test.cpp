@@ -114,9 +114,21 @@ TEST(TrayRegistration, AnOwnRegistrationThatHoldsEndsTheLooking) {
 
 TEST(TrayRegistration, OwnEntriesNameOurConnection) {
     const std::vector<std::tuple<std::string_view, std::string_view, bool>> cases{
+        // Plasma (kded5), xfce4-panel, waybar: name and path joined.
         {":1.3/org/ayatana/NotificationItem/lumiveta", ":1.3", true},
+        // GNOME's AppIndicator extension: an "@" between them.
+        {":1.3@/org/ayatana/NotificationItem/lumiveta", ":1.3", true},
+        // snixembed's signals: the name alone.
         {":1.3", ":1.3", true},
         {":1.3/", ":1.3", true},
+        {":1.3@/", ":1.3", true},
+        {":1.30@/org/ayatana/NotificationItem/lumiveta", ":1.3", false},
+        {":1.4@/org/ayatana/NotificationItem/lumiveta", ":1.3", false},
+        {":1.3@", ":1.3", false},
+        {":1.3@org/ayatana", ":1.3", false},
+        {":1.3@@/org/ayatana", ":1.3", false},
+        {":1.3-/org/ayatana", ":1.3", false},
+        {"org.kde.StatusNotifierItem-42-1@/StatusNotifierItem", ":1.3", false},
         {":1.30/org/ayatana/NotificationItem/lumiveta", ":1.3", false},
         {":1.31", ":1.3", false},
         {":1.4/org/ayatana/NotificationItem/lumiveta", ":1.3", false},
