@@ -43,12 +43,17 @@ bool is_ascii_line(std::string_view text) {
 // The link a delivery script hands to the page, read back out of the script.
 std::optional<lv::url::Url> delivered_link(std::string_view script) {
     const std::string guard = lv::guarded_page_event_script("", shown_origin);
-    const std::string prefix = guard.substr(0, guard.find('{'));
+    const std::string prefix = guard.substr(0, guard.find("\"{"));
     if (!script.starts_with(prefix) || !script.ends_with(')')) {
         return std::nullopt;
     }
-    const auto data = nlohmann::json::parse(
+    // One string literal, whose text the page parses into the data.
+    const auto text = nlohmann::json::parse(
         script.substr(prefix.size(), script.size() - prefix.size() - 1), nullptr, false);
+    if (!text.is_string()) {
+        return std::nullopt;
+    }
+    const auto data = nlohmann::json::parse(text.get<std::string>(), nullptr, false);
     if (!data.is_object() || data.size() != 1 || !data.contains("url") ||
         !data["url"].is_string()) {
         return std::nullopt;

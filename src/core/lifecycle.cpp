@@ -2,6 +2,7 @@
 
 #include "core/command_line.hpp"
 #include "core/deep_links.hpp"
+#include "core/own_files.hpp"
 #include "core/permissions.hpp"
 #include "core/texts.hpp"
 #include "core/tray.hpp"
@@ -14,6 +15,17 @@
 namespace lv {
 namespace {
 
+FileKind marker_kind(const std::filesystem::file_status& status) {
+    switch (status.type()) {
+    case std::filesystem::file_type::symlink:
+        return FileKind::link;
+    case std::filesystem::file_type::directory:
+        return FileKind::folder;
+    default:
+        return FileKind::special;
+    }
+}
+
 void show_background_notice_once(Desktop& desktop) {
     const auto folder = desktop.data_folder();
     if (!folder) {
@@ -21,8 +33,17 @@ void show_background_notice_once(Desktop& desktop) {
     }
     const auto marker = *folder / background_marker_name;
     std::error_code error;
-    // Anything at the path counts, a folder included; a symbolic link is followed.
-    if (std::filesystem::exists(marker, error) || error) {
+    // Anything at the path counts, a folder included. Warning: a link is not followed, nor
+    // replaced: a dangling one would otherwise be written through to wherever it points.
+    const auto status = std::filesystem::symlink_status(marker, error);
+    if (error && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::not_a_directory) {
+        return;
+    }
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_regular_file(status)) {
+            desktop.report(refused_file_report(marker.string(), marker_kind(status)));
+        }
         return;
     }
     std::filesystem::create_directories(*folder, error);

@@ -38,6 +38,13 @@ std::string script_literal(const nlohmann::json& value) {
         value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// Warning: an event's data reaches the page as a string that the bridge parses, never as an
+// object literal, where a "__proto__" member would set the data's prototype instead of
+// being one of its members.
+std::string data_text_literal(std::string_view data_json) {
+    return script_literal(text::to_valid_utf8(data_json));
+}
+
 // Warning: location is unforgeable, so a page that replaced the one the shell knew of
 // gets nothing, whatever it defined.
 std::string origin_guard(std::string_view origin) {
@@ -55,7 +62,9 @@ std::string page_event_script(std::string_view address) {
     // The address may come from outside the program: a stray byte must neither throw nor
     // reach the page. Replaced as every other outside text is (WHATWG UTF-8 decoding).
     const nlohmann::json data = {{"url", text::to_valid_utf8(address)}};
-    return "window.__lvOlay&&window.__lvOlay('App','appUrlOpen'," + script_literal(data) + ")";
+    return "window.__lvOlay&&window.__lvOlay('App','appUrlOpen'," +
+           data_text_literal(data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
+           ")";
 }
 
 std::optional<std::string> bridged_origin(const url::Url& address,
@@ -78,7 +87,7 @@ std::string guarded_hook_script(std::string_view plugin, std::string_view event,
                                 std::string_view data_json, std::string_view origin) {
     return origin_guard(origin) + "window.__lvOlay&&window.__lvOlay(" +
            script_literal(std::string(plugin)) + "," + script_literal(std::string(event)) + "," +
-           escape_line_separators(std::string(data_json)) + ")";
+           data_text_literal(data_json) + ")";
 }
 
 void page_shown(Durum& durum, const std::optional<url::Url>& address) {

@@ -18,9 +18,9 @@ namespace lv {
 // Links kept for the next page with the bridge; older ones give way to newer.
 inline constexpr std::size_t max_waiting_page_events = 8;
 
-// The script that calls the hook with {"url": address}:
-// window.__lvOlay&&window.__lvOlay('App','appUrlOpen',{"url":"..."})
-// The address is written as a JSON string; invalid UTF-8 becomes U+FFFD.
+// The script that calls the hook with the JSON text {"url": address} as a string, which the
+// bridge parses: window.__lvOlay&&window.__lvOlay('App','appUrlOpen',"{\"url\":\"...\"}")
+// Invalid UTF-8 in the address becomes U+FFFD.
 std::string page_event_script(std::string_view address);
 
 // The origin ("scheme://host[:port]") of a page at `address` in which the bridge sets
@@ -35,7 +35,7 @@ std::optional<std::string> bridged_origin(const url::Url& address,
 std::string guarded_page_event_script(std::string_view address, std::string_view origin);
 
 // The same guard around a call of the hook with any plugin event: `data_json` is JSON
-// text in valid UTF-8, written by the shell.
+// text written by the shell, handed over as a string for the bridge to parse.
 std::string guarded_hook_script(std::string_view plugin, std::string_view event,
                                 std::string_view data_json, std::string_view origin);
 

@@ -67,12 +67,14 @@ std::optional<PermissionKind> permission_kind_from_query_name(std::string_view n
     return std::nullopt;
 }
 
-PermissionState permission_state(PermissionKind kind, std::string_view page_address,
+PermissionState permission_state(PermissionKind kind, const PermissionRequester& requester,
                                  std::string_view querying_origin, std::optional<bool> remembered) {
-    if (permission_origin(page_address) != querying_origin) {
+    if (permission_origin(requester.page_address) != querying_origin) {
         return PermissionState::denied;
     }
-    switch (decide_permission(kind, {std::string(page_address), true}, remembered)) {
+    // Warning: the engine names the top page's origin for a frame's query too; a page
+    // holding a frame that is not its own learns what that frame would: a refusal.
+    switch (decide_permission(kind, requester, remembered)) {
     case PermissionDecision::allow:
         return PermissionState::granted;
     case PermissionDecision::ask:

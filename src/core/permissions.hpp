@@ -65,10 +65,12 @@ enum class PermissionState { granted, denied, prompt };
 // "camera", ...); nullopt for a name the shell leaves to the engine.
 std::optional<PermissionKind> permission_kind_from_query_name(std::string_view name);
 
-// What navigator.permissions.query tells a frame of `querying_origin` in the page shown: what
-// a request would get, "prompt" where it would be asked. A frame of another origin learns
-// only that it would be refused.
-PermissionState permission_state(PermissionKind kind, std::string_view page_address,
+// What navigator.permissions.query tells a document of `querying_origin` in the page shown:
+// what a request would get, "prompt" where it would be asked. Another origin learns only that
+// it would be refused, and so does every document of a page that holds a frame of another
+// origin or a sandboxed one: the engine names the top page's origin for each query, so the
+// frame's query cannot be told from the page's.
+PermissionState permission_state(PermissionKind kind, const PermissionRequester& requester,
                                  std::string_view querying_origin, std::optional<bool> remembered);
 
 // The origin answers are remembered under: "https://host" of an admitted https page, else

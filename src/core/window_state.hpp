@@ -3,6 +3,7 @@
 
 #include "core/main_window.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 namespace lv {
 
 inline constexpr std::string_view window_state_file_name = ".window-state.json";
+// Far more than the few numbers it holds; a longer file is not read.
+inline constexpr std::size_t max_window_state_file_size = std::size_t{16} * 1024;
 
 struct WindowGeometry {
     int width = default_window_width;

@@ -183,8 +183,16 @@
     }
   }
 
+  // The shell hands each event's data over as JSON text, parsed here with our own
+  // JSON.parse: a "__proto__" member stays an own member of the data, as the server sent it.
   tanimla(w, "__lvOlay", {
-    value: function (eklenti, olay, veri) {
+    value: function (eklenti, olay, metin) {
+      var veri;
+      try {
+        veri = coz(Metin(metin));
+      } catch (e) {
+        return;
+      }
       yay(Metin(eklenti), Metin(olay), veri);
     },
     writable: false,

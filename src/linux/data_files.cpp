@@ -1,6 +1,6 @@
 #include "linux/data_files.hpp"
 
-#include <fstream>
+#include "linux/own_file.hpp"
 
 namespace lv::linux_shell {
 
@@ -12,16 +12,27 @@ std::optional<std::filesystem::path> data_file(Shell& shell, std::string_view na
     return *folder / name;
 }
 
+namespace {
+
+void report_once(Shell& shell, const std::filesystem::path& path, FileKind kind) {
+    // Once a run: the file is looked at again at every request it serves.
+    if (shell.refused_files.insert(path.string()).second) {
+        shell.desktop.report(refused_file_report(path.string(), kind));
+    }
+}
+
+} // namespace
+
 std::string read_data_file(Shell& shell, std::string_view name, std::size_t limit) {
     const auto path = data_file(shell, name);
     if (!path) {
         return {};
     }
-    std::ifstream in(*path, std::ios::binary);
-    std::string text(limit + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    OwnFile file = read_own_file(*path, limit);
+    if (file.verdict == FileVerdict::refused) {
+        report_once(shell, *path, file.kind);
+    }
+    return std::move(file.text);
 }
 
 Result<void> save_data_file(Shell& shell, std::string_view name, std::string_view text) {
@@ -31,6 +42,12 @@ Result<void> save_data_file(Shell& shell, std::string_view name, std::string_vie
     }
     if (auto folder = shell.desktop.prepare_writable_folder(path->parent_path()); !folder.ok()) {
         return folder;
+    }
+    // Whatever else stands there is the user's: neither written through nor replaced.
+    if (const FileKind kind = look_at(*path);
+        kind != FileKind::missing && kind != FileKind::regular) {
+        report_once(shell, *path, kind);
+        return {};
     }
     return shell.desktop.save_file(*path, text);
 }

@@ -218,7 +218,37 @@ gboolean on_show_notification(WebKitWebView* view, WebKitNotification* notificat
 }
 
 // navigator.permissions.query: the answer a request would get, so that a page shows the
-// right state after a restart without asking again.
+// right state after a restart without asking again. Warning: the engine names the top
+// page's origin for a frame's query too, so the page's frames are looked at first.
+struct PendingQuery {
+    Shell* shell;
+    WebKitPermissionStateQuery* query; // a reference of ours
+    PermissionKind kind;
+    std::string page_address;
+    std::string origin;
+};
+
+void on_query_frames_checked(GObject* source, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<PendingQuery> pending(static_cast<PendingQuery*>(data));
+    auto* view = WEBKIT_WEB_VIEW(source);
+    const auto value = own(webkit_web_view_evaluate_javascript_finish(view, result, nullptr));
+    const char* uri = webkit_web_view_get_uri(view);
+    const bool only_own_frames = uri && pending->page_address == uri && value &&
+                                 jsc_value_is_boolean(value.get()) &&
+                                 jsc_value_to_boolean(value.get());
+    const auto page_origin = permission_origin(pending->page_address);
+    const auto remembered =
+        page_origin ? remembered_answer(load_answers(*pending->shell), *page_origin, pending->kind)
+                    : std::nullopt;
+    const PermissionState state = permission_state(
+        pending->kind, {pending->page_address, only_own_frames}, pending->origin, remembered);
+    webkit_permission_state_query_finish(
+        pending->query, state == PermissionState::granted  ? WEBKIT_PERMISSION_STATE_GRANTED
+                        : state == PermissionState::denied ? WEBKIT_PERMISSION_STATE_DENIED
+                                                           : WEBKIT_PERMISSION_STATE_PROMPT);
+    webkit_permission_state_query_unref(pending->query);
+}
+
 gboolean on_query_permission_state(WebKitWebView* view, WebKitPermissionStateQuery* query,
                                    gpointer data) {
     const auto kind =
@@ -226,20 +256,14 @@ gboolean on_query_permission_state(WebKitWebView* view, WebKitPermissionStateQue
     if (!kind) {
         return FALSE; // the engine's own answer
     }
-    auto& shell = *static_cast<Shell*>(data);
     const char* uri = webkit_web_view_get_uri(view);
-    const std::string page = uri ? uri : "";
     const auto origin = own(
         webkit_security_origin_to_string(webkit_permission_state_query_get_security_origin(query)));
-    const auto page_origin = permission_origin(page);
-    const auto remembered =
-        page_origin ? remembered_answer(load_answers(shell), *page_origin, *kind) : std::nullopt;
-    const PermissionState state =
-        permission_state(*kind, page, origin ? origin.get() : "null", remembered);
-    webkit_permission_state_query_finish(
-        query, state == PermissionState::granted  ? WEBKIT_PERMISSION_STATE_GRANTED
-               : state == PermissionState::denied ? WEBKIT_PERMISSION_STATE_DENIED
-                                                  : WEBKIT_PERMISSION_STATE_PROMPT);
+    auto pending = std::make_unique<PendingQuery>(
+        PendingQuery{static_cast<Shell*>(data), webkit_permission_state_query_ref(query), *kind,
+                     uri ? uri : "", origin ? origin.get() : "null"});
+    webkit_web_view_evaluate_javascript(view, own_frames_script, -1, check_world, nullptr, nullptr,
+                                        on_query_frames_checked, pending.release());
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtk/gtk.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 #include <webkit2/webkit2.h>
@@ -55,6 +56,8 @@ struct Shell {
     std::vector<std::function<void()>> deferred_work;
     guint first_load_bound = 0;
     bool first_load_over = false;
+    // The paths of our files found to be something else (see own_file), reported once.
+    std::set<std::string> refused_files;
     // Whether this run switched the engine's DMA-BUF renderer off (see engine_choices).
     bool renderer_switched_off = false;
 };

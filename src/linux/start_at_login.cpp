@@ -1,6 +1,7 @@
 #include "linux/start_at_login.hpp"
 
 #include "linux/glib_ptr.hpp"
+#include "linux/own_file.hpp"
 #include "linux/replace_file.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -12,6 +13,9 @@
 
 namespace lv::linux_shell {
 namespace {
+
+// Far more than the few lines an entry holds.
+constexpr std::size_t max_entry_size = std::size_t{64} * 1024;
 
 std::filesystem::path entry_path() {
     return std::filesystem::path(g_get_user_config_dir()) / "autostart" /
@@ -42,8 +46,12 @@ std::optional<std::string> program_path() {
 
 // The entry as desktops read it; nullopt when there is none or it is not an entry at all.
 std::optional<AutostartEntryFields> read_entry(const std::filesystem::path& path) {
+    // Warning: the folder is the user's; a pipe or a link there is not an entry of ours.
+    const OwnFile entry = read_own_file(path, max_entry_size);
     auto file = own(g_key_file_new());
-    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    if (entry.verdict != FileVerdict::read ||
+        !g_key_file_load_from_data(file.get(), entry.text.data(), entry.text.size(),
+                                   G_KEY_FILE_NONE, nullptr)) {
         return std::nullopt;
     }
     constexpr const char* group = G_KEY_FILE_DESKTOP_GROUP;
@@ -67,12 +75,7 @@ std::optional<AutostartEntryFields> read_entry(const std::filesystem::path& path
 
 Result<bool> XdgAutostart::is_enabled() {
     const std::filesystem::path path = entry_path();
-    std::error_code error;
-    const bool exists = std::filesystem::exists(path, error);
-    if (error) {
-        return fail(error.message());
-    }
-    const auto entry = exists ? read_entry(path) : std::nullopt;
+    const auto entry = read_entry(path);
     const auto program = program_path();
     return entry && program && autostart_entry_starts(*entry, *program, is_program);
 }

@@ -1,21 +1,12 @@
 #include "linux/window_state.hpp"
 
 #include "core/window_state.hpp"
-#include "linux/glib_ptr.hpp"
-#include "linux/replace_file.hpp"
+#include "linux/data_files.hpp"
 
 #include <gdk/gdkwayland.h>
 
 namespace lv::linux_shell {
 namespace {
-
-std::optional<std::string> state_file(Shell& shell) {
-    const auto folder = shell.desktop.data_folder();
-    if (!folder) {
-        return std::nullopt;
-    }
-    return (*folder / window_state_file_name).string();
-}
 
 WindowGeometry read_geometry(GtkWindow* window) {
     WindowGeometry g;
@@ -42,14 +33,8 @@ bool position_known(GtkWindow* window) {
 }
 
 std::optional<WindowGeometry> load_geometry(Shell& shell) {
-    const auto path = state_file(shell);
-    gchar* text = nullptr;
-    gsize length = 0;
-    if (!path || !g_file_get_contents(path->c_str(), &text, &length, nullptr)) {
-        return std::nullopt;
-    }
-    const auto owned = own(text);
-    return geometry_from_json(std::string_view(owned.get(), length));
+    return geometry_from_json(
+        read_data_file(shell, window_state_file_name, max_window_state_file_size));
 }
 
 gboolean save_later(gpointer data) {
@@ -92,17 +77,13 @@ void track_window_geometry(Shell& shell) {
 }
 
 void save_window_geometry(Shell& shell) {
-    const auto path = state_file(shell);
-    if (!path || !shell.ana) {
+    if (!shell.ana || !shell.desktop.data_folder()) {
         return;
     }
     const WindowGeometry g =
         geometry_to_save(read_geometry(shell.ana), position_known(shell.ana), load_geometry(shell));
-    const auto folder = shell.desktop.data_folder();
-    g_mkdir_with_parents(folder->c_str(), 0700);
-    const std::string json = geometry_to_json(g);
     // A failed save keeps the last good geometry; nobody could act on the error.
-    static_cast<void>(replace_file(*path, json));
+    static_cast<void>(save_data_file(shell, window_state_file_name, geometry_to_json(g)));
 }
 
 } // namespace lv::linux_shell

@@ -133,7 +133,7 @@ def test_capacitor_object_listeners_and_the_page_event_hook(webdriver, web):
         try { (function () { 'use strict'; window.__lvOlay = function () {}; })(); strict = 'replaced'; }
         catch (e) { strict = e.name; }
         let removed = delete window.__lvOlay;
-        window.__lvOlay&&window.__lvOlay('App','appUrlOpen',{"url":"lumiveta://kisayol/mesai"});
+        window.__lvOlay&&window.__lvOlay('App','appUrlOpen','{"url":"lumiveta://kisayol/mesai"}');
         return {ids, strict, removed, same: window.__lvOlay === hook, gelen: __gelen};""")
     unimplemented = [call(page, plugin, method) for plugin, method in
                      [("App", "addListener"), ("Preferences", "get")]]

@@ -206,7 +206,10 @@ Capacitor.nativeCallback("PushNotifications", "addListener",
 def test_a_polled_notifications_click_reaches_the_page_with_its_id_and_data(
         webdriver, web, notifications, display):
     items = [{"baslik": "İzin onayı", "metin": "Talebiniz onaylandı", "id": "izin-7",
-              "veri": {"izin": 7, "tur": ["yillik", None, True]}},
+              # Written into the page as an object literal, "__proto__" would become the
+              # data's prototype and vanish from its members.
+              "veri": {"izin": 7, "tur": ["yillik", None, True],
+                       "__proto__": {"yetki": "admin"}}},
              {"baslik": "Duyuru", "metin": "kimliksiz"}]
     site = web.site(hosts.COMPANY).page("/", CLICK_LISTENER)
     site.route("/wp-json/lvk/v1/masaustu-bildirim",

@@ -270,3 +270,26 @@ def test_permission_dialog_screenshot(webdriver, web, display, language):
     press(display, dialog, "Escape")
     click.join(bound(30))
     assert result(page, "location") == "code 1"
+
+
+# The engine names the top page's origin for every query, a frame's included: a page holding
+# a frame that is not its own hears what a frame would get, and so does the frame.
+@pytest.mark.parametrize("kind", ["location", "notifications"])
+def test_a_frame_never_learns_the_companys_answers(webdriver, web, home, kind):
+    home.app_data.mkdir(parents=True, exist_ok=True)
+    (home.app_data / ANSWERS_FILE).write_text(json.dumps({COMPANY_ORIGIN: {kind: True}}))
+    foreign = web.site(hosts.FOREIGN).page("/", html())
+    site = web.site(hosts.COMPANY).page("/", html()).page(
+        "/cerceveli", html(FOREIGN_FRAME.format(src=foreign.url("/"))))
+    page = open_company(webdriver, site)
+    check_state(page, kind, "granted")
+
+    page.get(site.url("/cerceveli"))
+    page.wait_for_script("window.results !== undefined")
+    foreign.wait_for_request("/")
+    # The shell answers "denied"; the engine shows a page that holds frames of other sites
+    # a refusal as "prompt".
+    check_state(page, kind, "prompt")
+    page.call("POST", "/frame", {"id": page.wait_for("#f").to_json()})
+    page.wait_for_script(f"location.origin === {foreign.url('/').rstrip('/')!r}")
+    check_state(page, kind, "prompt")

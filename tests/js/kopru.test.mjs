@@ -219,15 +219,35 @@ describe("the Capacitor object", () => {
     });
     add("appUrlOpen", (d) => seen.push(["c", d]));
     add("other", () => seen.push(["other"]));
-    const data = { url: "lumiveta://kisayol/mesai" };
+    const data = JSON.stringify({ url: "lumiveta://kisayol/mesai" });
 
     p.win.__lvOlay("App", "appUrlOpen", data);
     p.win.__lvOlay("App", "nobody", data);
-    p.win.__lvOlay({ toString: () => "App" }, { toString: () => "other" }, null);
+    p.win.__lvOlay({ toString: () => "App" }, { toString: () => "other" }, "null");
 
     assert.deepEqual(seen.map((s) => s[0]), ["a", "c", "other"]);
-    assert.equal(seen[0][1], data);
-    assert.equal(seen[1][1], data);
+    assert.deepEqual({ ...seen[0][1] }, { url: "lumiveta://kisayol/mesai" });
+    assert.equal(seen[1][1], seen[0][1]);
+  });
+
+  test("__lvOlay parses the shell's JSON text with the JSON.parse taken before the page ran", () => {
+    const p = page(COMPANY);
+    const seen = [];
+    p.Capacitor.nativeCallback("PushNotifications", "addListener",
+      { eventName: "pushNotificationActionPerformed" }, (d) => seen.push(d));
+    p.eval("JSON.parse = () => ({ forged: true });");
+
+    const text = '{"notification":{"data":{"__proto__":{"yetki":"admin"},"a":1}}}';
+    p.win.__lvOlay("PushNotifications", "pushNotificationActionPerformed", text);
+    // Not JSON: nobody hears of it.
+    p.win.__lvOlay("PushNotifications", "pushNotificationActionPerformed", "{a: 1}");
+
+    assert.equal(seen.length, 1);
+    const data = seen[0].notification.data;
+    assert.deepEqual(Object.getOwnPropertyNames(data), ["__proto__", "a"]);
+    assert.equal(Object.getPrototypeOf(data), p.eval("Object.prototype"));
+    assert.equal(data.yetki, undefined);
+    assert.deepEqual({ ...Object.getOwnPropertyDescriptor(data, "__proto__").value }, { yetki: "admin" });
   });
 
   test("removeListener removes exactly the listener with that id and event", async () => {
@@ -241,9 +261,9 @@ describe("the Capacitor object", () => {
     const d = add("PushNotifications", "registration", "d");
     const fire = () => {
       seen.length = 0;
-      p.win.__lvOlay("App", "appUrlOpen", {});
-      p.win.__lvOlay("App", "resume", {});
-      p.win.__lvOlay("PushNotifications", "registration", {});
+      p.win.__lvOlay("App", "appUrlOpen", "{}");
+      p.win.__lvOlay("App", "resume", "{}");
+      p.win.__lvOlay("PushNotifications", "registration", "{}");
       return [...seen];
     };
     const removals = [
@@ -276,9 +296,9 @@ describe("the Capacitor object", () => {
     );
 
     assert.deepEqual(await outcome(p.call("App", "removeAllListeners")), { ok: undefined });
-    p.win.__lvOlay("App", "appUrlOpen", {});
-    p.win.__lvOlay("App", "pause", {});
-    p.win.__lvOlay("PushNotifications", "registration", {});
+    p.win.__lvOlay("App", "appUrlOpen", "{}");
+    p.win.__lvOlay("App", "pause", "{}");
+    p.win.__lvOlay("PushNotifications", "registration", "{}");
 
     assert.deepEqual(seen, ["Push"]);
   });
@@ -293,8 +313,8 @@ describe("the Capacitor object", () => {
     });
     second = p.Capacitor.nativeCallback("App", "addListener", { eventName: "resume" }, () => seen.push("second"));
 
-    p.win.__lvOlay("App", "resume", {});
-    p.win.__lvOlay("App", "resume", {});
+    p.win.__lvOlay("App", "resume", "{}");
+    p.win.__lvOlay("App", "resume", "{}");
 
     assert.deepEqual(seen, ["first", "second", "first"]);
   });

@@ -216,11 +216,14 @@ TEST_F(NewLinks, HostileQueriesStayOneJsonStringInTheScript) {
     handle({link});
     ASSERT_EQ(desktop_.scripts.size(), 1u);
     const std::string& script = desktop_.scripts[0];
-    const std::string prefix = delivered_script("").substr(0, delivered_script("").find('{'));
+    const std::string prefix = delivered_script("").substr(0, delivered_script("").find("\"{"));
     ASSERT_TRUE(script.starts_with(prefix));
     ASSERT_TRUE(script.ends_with(")"));
-    const auto data =
+    // One string literal, whose text is the data.
+    const auto text =
         nlohmann::json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 1));
+    ASSERT_TRUE(text.is_string());
+    const auto data = nlohmann::json::parse(text.get<std::string>());
     EXPECT_EQ(data, nlohmann::json({{"url", check_link(link)->canonical}}));
     EXPECT_EQ(script.find('\n'), std::string::npos);
     EXPECT_EQ(script.find("\u2028"), std::string::npos);

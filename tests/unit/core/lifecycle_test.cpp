@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tuple>
 #include <vector>
 
@@ -63,11 +65,36 @@ TEST_F(CloseRequest, WithoutATrayTheNoticePointsAtTheLauncher) {
     }
 }
 
-TEST_F(CloseRequest, AFolderAtTheMarkerPathMeansNever) {
-    fs::create_directories(marker());
-    handle_close_request(desktop_, durum_);
-    EXPECT_EQ(desktop_.hides, 1);
-    EXPECT_TRUE(desktop_.notifications.empty());
+TEST_F(CloseRequest, AnythingButAFileAtTheMarkerPathMeansNeverAndIsLeftAlone) {
+    const fs::path outside = root_ / "outside";
+    const struct {
+        std::string_view name;
+        std::function<void()> make;
+        std::string_view what;
+    } cases[] = {
+        {"folder", [&] { fs::create_directories(marker()); }, "a folder"},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(marker().c_str(), 0600), 0); },
+         "a pipe, socket or device"},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", marker()); }, "a link"},
+        // Followed, a dangling link would have the marker written wherever it points.
+        {"dangling link", [&] { fs::create_symlink(outside, marker()); }, "a link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(marker(), ignored);
+        fs::create_directories(*desktop_.folder);
+        desktop_.reports.clear();
+        const int hides = desktop_.hides;
+        c.make();
+        handle_close_request(desktop_, durum_);
+        EXPECT_EQ(desktop_.hides, hides + 1);
+        EXPECT_TRUE(desktop_.notifications.empty());
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_EQ(desktop_.reports,
+                  std::vector<std::string>{marker().string() + ": " + std::string(c.what) +
+                                           ", not a file of ours; left alone"});
+    }
 }
 
 TEST_F(CloseRequest, UnwritableMarkerMeansTheNoticeEveryTime) {

@@ -13,10 +13,10 @@ constexpr std::string_view prefix = "window.__lvOlay&&window.__lvOlay('App','app
 
 struct Case {
     std::string_view address;
-    std::string_view expected_json; // the data object as it must appear in the script
+    std::string_view expected_json; // the data the page parses from the text it is handed
 };
 
-TEST(PageEventScript, CallsTheHookWithTheAddressAsCompactJson) {
+TEST(PageEventScript, CallsTheHookWithTheAddressAsJsonText) {
     const Case cases[] = {
         {"lumiveta://kisayol/masraf", R"({"url":"lumiveta://kisayol/masraf"})"},
         {"lumiveta://giris?h=acme.kelmar.example&kod=0f1e",
@@ -42,10 +42,22 @@ TEST(PageEventScript, CallsTheHookWithTheAddressAsCompactJson) {
         {"\xED\xA0\x80", "{\"url\":\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"}"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(page_event_script(c.address),
-                  std::string(prefix) + std::string(c.expected_json) + ")")
+        const std::string script = page_event_script(c.address);
+        ASSERT_TRUE(script.starts_with(prefix)) << script;
+        ASSERT_TRUE(script.ends_with(")")) << script;
+        // The argument is a string literal (JSON's strings are JavaScript's) holding the text.
+        const auto argument = nlohmann::json::parse(
+            std::string_view(script).substr(prefix.size(), script.size() - prefix.size() - 1));
+        ASSERT_TRUE(argument.is_string()) << script;
+        EXPECT_EQ(nlohmann::json::parse(argument.get<std::string>()),
+                  nlohmann::json::parse(c.expected_json))
             << c.address;
     }
+}
+
+TEST(PageEventScript, TheDataIsAStringLiteralNeverAnObjectLiteral) {
+    EXPECT_EQ(page_event_script("lumiveta://kisayol/mesai"),
+              std::string(prefix) + R"("{\"url\":\"lumiveta://kisayol/mesai\"}"))");
 }
 
 TEST(PageEventScript, TheDataObjectReadsBackAsTheAddress) {
@@ -56,8 +68,8 @@ TEST(PageEventScript, TheDataObjectReadsBackAsTheAddress) {
         const std::string script = page_event_script(address);
         ASSERT_TRUE(script.starts_with(prefix));
         ASSERT_TRUE(script.ends_with(")"));
-        const std::string json = script.substr(prefix.size(), script.size() - prefix.size() - 1);
-        const auto data = nlohmann::json::parse(json);
+        const std::string literal = script.substr(prefix.size(), script.size() - prefix.size() - 1);
+        const auto data = nlohmann::json::parse(nlohmann::json::parse(literal).get<std::string>());
         EXPECT_EQ(data, nlohmann::json({{"url", address}})) << address;
     }
 }
@@ -73,7 +85,17 @@ TEST(PageEventScript, HoldsNoRawLineTerminator) {
 TEST(GuardedPageEventScript, RunsTheHookOnlyWhileThePageHasTheOrigin) {
     EXPECT_EQ(guarded_page_event_script("lumiveta://kisayol/mesai", "https://www.kelmar.example"),
               "if(location.protocol+'//'+location.host===\"https://www.kelmar.example\")" +
-                  std::string(prefix) + R"({"url":"lumiveta://kisayol/mesai"}))");
+                  std::string(prefix) + R"("{\"url\":\"lumiveta://kisayol/mesai\"}"))");
+}
+
+TEST(GuardedHookScript, HandsTheDataOverAsTextEvenWithAProtoMember) {
+    const std::string_view data = R"({"__proto__":{"yetki":"admin"},"a":1})";
+    EXPECT_EQ(guarded_hook_script("PushNotifications", "pushNotificationActionPerformed", data,
+                                  "https://www.kelmar.example"),
+              "if(location.protocol+'//'+location.host===\"https://www.kelmar.example\")"
+              "window.__lvOlay&&window.__lvOlay(\"PushNotifications\","
+              "\"pushNotificationActionPerformed\","
+              R"("{\"__proto__\":{\"yetki\":\"admin\"},\"a\":1}"))");
 }
 
 TEST(BridgedOrigin, OnlyPagesTheBridgeSetsItselfUpIn) {

@@ -92,6 +92,7 @@ TEST(PermissionState, APageLearnsWhatItsRequestWouldGetAndAnotherOriginOnlyARefu
         std::string querying;
         std::optional<bool> remembered;
         S expected;
+        bool only_own_frames = true;
     };
     const Case cases[] = {
         {"not yet asked", company, own, std::nullopt, S::prompt},
@@ -99,16 +100,22 @@ TEST(PermissionState, APageLearnsWhatItsRequestWouldGetAndAnotherOriginOnlyARefu
         {"refused", company, own, false, S::denied},
         {"a frame of another site", company, "https://evil.test", true, S::denied},
         {"a sandboxed frame", company, "null", true, S::denied},
+        // The engine names the top page's origin for its frames' queries too.
+        {"allowed, a foreign frame in the page", company, own, true, S::denied, false},
+        {"not yet asked, a foreign frame in the page", company, own, std::nullopt, S::denied,
+         false},
         {"the start page", "lvapp://localhost/index.html", "lvapp://localhost", std::nullopt,
          S::denied},
         {"plain http", "http://acme.kelmar.example/", "http://acme.kelmar.example", true,
          S::denied},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(permission_state(K::location, c.page, c.querying, c.remembered), c.expected)
+        EXPECT_EQ(
+            permission_state(K::location, {c.page, c.only_own_frames}, c.querying, c.remembered),
+            c.expected)
             << c.name;
     }
-    EXPECT_EQ(permission_state(K::website_data_access, company, own, true), S::denied);
+    EXPECT_EQ(permission_state(K::website_data_access, {company, true}, own, true), S::denied);
 }
 
 TEST(PermissionState, TheQueryNamesOfTheKindsThePageCanAskFor) {

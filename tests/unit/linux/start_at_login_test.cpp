@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace lv::linux_shell {
 namespace {
@@ -86,6 +88,28 @@ TEST_F(XdgAutostartTest, FailuresComeBackAsTheSystemsWords) {
     const auto disabled = autostart.disable();
     ASSERT_FALSE(disabled.ok());
     EXPECT_FALSE(disabled.error().empty());
+}
+
+// The folder is the user's: what stands where the entry should be is read only when it is a
+// file, and never waited on.
+TEST_F(XdgAutostartTest, OnlyAFileAtTheEntryIsRead) {
+    ASSERT_TRUE(autostart.enable().ok());
+    const fs::path outside = config_home() / "elsewhere.desktop";
+    fs::rename(entry(), outside);
+    const struct {
+        std::string_view name;
+        std::function<void()> make;
+    } cases[] = {
+        {"link to a good entry", [&] { fs::create_symlink(outside, entry()); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(entry().c_str(), 0600), 0); }},
+        {"folder", [&] { fs::create_directory(entry()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        EXPECT_FALSE(*autostart.is_enabled());
+        fs::remove(entry());
+    }
 }
 
 // What desktop tools leave in an entry: "on" only when the desktop will start this program.
