@@ -180,7 +180,7 @@ def test_the_token_the_notifications_and_a_click_reach_the_listeners(webdriver, 
     own = page.execute("""return ['pushNotificationReceived', 'pushNotificationActionPerformed']
         .map(name => window.sirket.heard.find(h => h[0] === name)[1])
         .map(e => e.data || e.notification.data)
-        .map(d => [Object.getPrototypeOf(d) === Object.prototype, Object.keys(d), d.yetki,
+        .map(d => [Object.getPrototypeOf(d) === Object.prototype, Object.keys(d).sort(), d.yetki,
                    JSON.stringify(d.__proto__)]);""")
     del data["__proto__"]
 
@@ -192,7 +192,7 @@ def test_the_token_the_notifications_and_a_click_reach_the_listeners(webdriver, 
         {"id": "", "title": "Duyuru", "body": "kimliksiz", "data": None}]
     assert clicked == [{"actionId": "tap", "notification": {"id": "izin-7", "data": data}}]
     # The server's "__proto__" member arrives as a member, never as the data's prototype.
-    assert own == [[True, ["izin", "__proto__", "tur"], None, '{"yetki":"admin"}']] * 2
+    assert own == [[True, ["__proto__", "izin", "tur"], None, '{"yetki":"admin"}']] * 2
     assert heard(page, "registrationError") == []
 
 
