@@ -285,12 +285,47 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     }
 }
 
+// Warning: a frame whose document never came from a response (srcdoc, about:blank, data:,
+// blob:, javascript:) passes no response policy decision. A script of the check world, which
+// the engine starts in the document of every frame however it came about, counts it before
+// any script of the frame can ask for anything; the page's scripts cannot reach that world,
+// so they can neither send this message nor stop it.
+constexpr const char* frame_message = "lvCerceve";
+constexpr const char* frame_counter_script =
+    "if (window !== window.top) window.webkit.messageHandlers.lvCerceve.postMessage(0);";
+
+void on_frame_document(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    shell.page_has_frames = true;
+    // The engine makes a script context for the messages and drops it with the last one;
+    // kept, it is made once rather than once a frame.
+    if (!shell.frame_message_context) {
+        shell.frame_message_context = own(JSC_CONTEXT(
+            g_object_ref(jsc_value_get_context(webkit_javascript_result_get_js_value(message)))));
+    }
+}
+
+void count_every_frame(Shell& shell) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(shell.view);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, frame_message,
+                                                                         check_world);
+    g_signal_connect(content, "script-message-received::lvCerceve", G_CALLBACK(on_frame_document),
+                     &shell);
+    std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
+        webkit_user_script_new_for_world(
+            frame_counter_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, check_world, nullptr, nullptr),
+        webkit_user_script_unref);
+    webkit_user_content_manager_add_script(content, script.get());
+}
+
 } // namespace
 
 void connect_permission_signals(Shell& shell) {
     // Before the navigation policy's handlers, which end the signal for what they decide.
     g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
     g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+    count_every_frame(shell);
     // Without it the engine offers pages no camera or microphone at all.
     webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(shell.view), TRUE);
     g_signal_connect(shell.view, "permission-request", G_CALLBACK(on_permission_request), &shell);

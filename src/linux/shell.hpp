@@ -3,6 +3,7 @@
 
 #include "core/durum.hpp"
 #include "linux/desktop.hpp"
+#include "linux/glib_ptr.hpp"
 #include "linux/notification_text.hpp"
 #include "linux/start_at_login.hpp"
 
@@ -49,6 +50,8 @@ struct Shell {
     bool tray_host = true;
     // Whether the page shown has loaded a frame of any origin since it was committed.
     bool page_has_frames = false;
+    // The script context the engine reads the frames' messages in (see permissions.cpp).
+    Owned<JSCContext> frame_message_context;
     // Permission dialogs open for a clipboard read, which holds the page's process meanwhile.
     int clipboard_questions = 0;
     // Work waiting for the end of the window's first load (see first_load), the bound on

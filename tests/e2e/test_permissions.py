@@ -3,9 +3,11 @@ per origin and kind; every other page's are refused without asking."""
 
 from __future__ import annotations
 
+import base64
 import json
 import subprocess
 import threading
+from html import escape
 
 import pytest
 
@@ -191,6 +193,48 @@ def test_a_frame_inside_a_company_page_is_refused_without_asking(
 
     assert unasked(page, display, kind) == refused
     assert answers(home) is None
+
+
+# Frames whose documents come from no response of a server: the engine never shows the shell
+# such a frame, and before the shell counted them itself, the company's remembered clipboard
+# answer went to whatever ran inside.
+NO_ADDRESS_FRAMES = [
+    pytest.param("<iframe id='f' sandbox='allow-scripts' allow='clipboard-read' "
+                 "srcdoc=\"{escaped}\"></iframe>", id="sandboxed-srcdoc"),
+    pytest.param("<iframe id='f' sandbox='allow-scripts' allow='clipboard-read' "
+                 "src='data:text/html;base64,{base64}'></iframe>", id="sandboxed-data"),
+    pytest.param("<iframe id='f' sandbox='allow-scripts allow-same-origin' "
+                 "allow='clipboard-read'></iframe><script>const d = document.getElementById('f')"
+                 ".contentDocument; d.open(); d.write(atob('{base64}')); d.close();</script>",
+                 id="sandboxed-about-blank"),
+    pytest.param("<iframe id='f' sandbox='allow-scripts' allow='clipboard-read'></iframe><script>"
+                 "document.getElementById('f').src = URL.createObjectURL(new Blob([atob("
+                 "'{base64}')], {{type: 'text/html'}}));</script>", id="sandboxed-blob"),
+]
+
+
+@pytest.mark.timeout(150)
+@pytest.mark.parametrize("frame", NO_ADDRESS_FRAMES)
+def test_a_frame_of_no_address_never_borrows_the_companys_clipboard_answer(
+        webdriver, web, display, home, frame):
+    home.app_data.mkdir(parents=True, exist_ok=True)
+    remembered = json.dumps({COMPANY_ORIGIN: {"clipboard-read": True}})
+    (home.app_data / ANSWERS_FILE).write_text(remembered)
+    inner = html()
+    page_html = html(frame.format(escaped=escape(inner, quote=True),
+                                  base64=base64.b64encode(inner.encode()).decode()))
+    site = web.site(hosts.COMPANY).page("/", page_html).page("/bos", html())
+    page = open_company(webdriver, site)
+    page.call("POST", "/frame", {"id": page.wait_for("#f").to_json()})
+    page.wait_for_script("window.results !== undefined")
+
+    assert unasked(page, display, "clipboard-read") == "NotAllowedError"
+    # Without such a frame the same company's page still reads it without a dialog.
+    page.call("POST", "/frame/parent", {})
+    page.get(site.url("/bos"))
+    page.wait_for_script("window.results !== undefined")
+    assert unasked(page, display, "clipboard-read") == "granted"
+    assert (home.app_data / ANSWERS_FILE).read_text() == remembered
 
 
 # The engine does not say which frame asked: a company page that holds a frame of another
