@@ -67,14 +67,16 @@ add_custom_command(
   DEPENDS ${LV_CODEGEN} ${LV_TRAY_SVG}
   COMMENT "Embedding the symbolic tray icon")
 
-# The application icon at every size the package installs: the drawn ones from icons/, the
-# others scaled down from the largest at build time (ImageMagick, without time stamps, so
+# The application icon at every size the package installs: the drawn ones from icons/ (16 and
+# 24 drawn on their own pixel grid, icons/drawn/, where a scaled L would blur), the others
+# scaled down from the largest at build time (ImageMagick, without time stamps, so
 # that a build gives the same bytes every time).
 find_program(LV_CONVERT convert REQUIRED)
 set(LV_ICON_LARGEST ${CMAKE_SOURCE_DIR}/icons/128x128@2x.png)
-set(LV_ICONS 32=${CMAKE_SOURCE_DIR}/icons/32x32.png 128=${CMAKE_SOURCE_DIR}/icons/128x128.png
+set(LV_ICONS 16=${CMAKE_SOURCE_DIR}/icons/16x16.png 24=${CMAKE_SOURCE_DIR}/icons/24x24.png
+             32=${CMAKE_SOURCE_DIR}/icons/32x32.png 128=${CMAKE_SOURCE_DIR}/icons/128x128.png
              256=${LV_ICON_LARGEST})
-foreach(size 16 24 48 64)
+foreach(size 48 64)
   set(scaled ${LV_GEN_DIR}/icons/${size}x${size}.png)
   add_custom_command(
     OUTPUT ${scaled}

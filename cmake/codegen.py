@@ -61,6 +61,8 @@ def write_if_changed(path: Path, text: str) -> None:
 #                       tests/packaging
 #   description         the launcher entry (its Turkish comment)
 #   author              packaging (vendor, contact, copyright, metainfo)
+#   homepage            packaging (the package's Homepage; the metainfo's address and its
+#                       screenshots, the README's docs/ pictures published below it)
 #   companyDomain, centralDomain, cloudDomain
 #                       the allow-list (IZINLI): C++, the bridge, the start page; and
 #                       capabilities/*.json (capabilities.py); companyDomain also packaging
@@ -371,6 +373,36 @@ def changelog(settings_json: Path, src: Path, out: Path) -> None:
     write_gzip_if_changed(out, text)
 
 
+def changelog_entries(text: str) -> list[tuple[str, str, list[str]]]:
+    """Each entry of a Debian changelog: version, ISO date and its items, newest first."""
+    entries = []
+    for block in re.finditer(r"^\S+ \(([^)]+)\) .*?\n(.*?)^ -- .+?  (.+)$", text, re.M | re.S):
+        version, body, signed = block.groups()
+        items = [" ".join(item.split()) for item in re.split(r"^  \* ", body, flags=re.M)[1:]]
+        date = email.utils.parsedate_to_datetime(signed).date().isoformat()
+        entries.append((version, date, items))
+    return entries
+
+
+def metainfo_releases(src: Path, changelog_src: Path, out: Path) -> None:
+    """The metainfo with its release notes taken from the package's changelog, so that the
+    two never tell different histories."""
+    marker = "<!-- releases -->"
+    template = src.read_text(encoding="utf-8")
+    if template.count(marker) != 1:
+        sys.exit(f"{src}: needs one {marker} inside <releases>")
+    entries = changelog_entries(changelog_src.read_text(encoding="utf-8"))
+    if not entries:
+        sys.exit(f"{changelog_src}: no entry found")
+    releases = []
+    for version, date, items in entries:
+        notes = "".join(f"\n          <li>{html.escape(item, quote=False)}</li>" for item in items)
+        releases.append(f'<release version="{html.escape(version)}" date="{date}">\n'
+                        f"      <description>\n        <ul>{notes}\n        </ul>\n"
+                        "      </description>\n    </release>")
+    write_if_changed(out, template.replace(marker, "\n    ".join(releases)))
+
+
 # Characters the Desktop Entry format reserves in an Exec argument: an argument with any of
 # them is quoted.
 EXEC_RESERVED = set(" \t\"'\\><~|&;$*?#()`")
@@ -424,6 +456,8 @@ def main() -> None:
         manual(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[4], Path(sys.argv[5]))
     elif len(sys.argv) == 5 and sys.argv[1] == "changelog":
         changelog(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "metainfo":
+        metainfo_releases(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]))
     elif len(sys.argv) == 6 and sys.argv[1] == "desktop-entry":
         desktop_entry(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[4], Path(sys.argv[5]))
     else:
@@ -431,7 +465,8 @@ def main() -> None:
                  " | page JSON SRC_DIR OUT_DIR -- FILE..."
                  " | embed SETTINGS PAGE_DIR BRIDGE CHANNEL_DIR OUT -- FILE..."
                  " | png-set NAME OUT SIZE=PNG... | help JSON TEXTS OUT | manual JSON TEXTS LANGUAGE OUT"
-                 " | changelog JSON CHANGELOG OUT | desktop-entry TEMPLATE JSON PROGRAM OUT")
+                 " | changelog JSON CHANGELOG OUT | metainfo TEMPLATE CHANGELOG OUT"
+                 " | desktop-entry TEMPLATE JSON PROGRAM OUT")
 
 
 if __name__ == "__main__":

@@ -61,7 +61,10 @@ def test_start_at_login_entry_switches_the_autostart_file(shell, tray, home, pro
 
     menu.wait_checked("Start at login", True)
     assert home.autostart_entries() == ["com.kelmar.lumiveta.desktop"]
-    assert f'Exec="{program_path}" --gizli' in home.autostart_file.read_text().splitlines()
+    written = home.autostart_file.read_text().splitlines()
+    assert f'Exec="{program_path}" --gizli' in written
+    # Once the program is removed, the desktop starts nothing at login.
+    assert f"TryExec={program_path}" in written
 
     menu.click("Start at login")
 

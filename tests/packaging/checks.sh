@@ -30,6 +30,8 @@ expected=(
   "share/icons/hicolor/64x64/apps/$app_id.png"
   "share/icons/hicolor/128x128/apps/$app_id.png"
   "share/icons/hicolor/256x256/apps/$app_id.png"
+  "share/icons/hicolor/scalable/apps/$app_id.svg"
+  "share/icons/hicolor/symbolic/apps/$app_id-symbolic.svg"
   "share/icons/hicolor/symbolic/apps/$app_id-tray-symbolic.svg"
   share/man/man1/lumiveta.1.gz
   share/man/tr/man1/lumiveta.1.gz
@@ -50,4 +52,24 @@ valid_entry() {
   local report
   report=$(desktop-file-validate "$1" 2>&1) || { echo "$report"; return 1; }
   [ -z "$report" ] || { echo "$report"; return 1; }
+}
+
+# What Debian's hardening leaves in a program, read from the ELF file as lintian and
+# hardening-check read it: a position-independent executable, relocations read-only after
+# start and all bound at start, the stack protector, and fortified libc calls.
+hardened() {   # hardened PROGRAM: every mark is there
+  local dynamic symbols missing=0
+  dynamic=$(readelf --dynamic --wide "$1")
+  symbols=$(readelf --dyn-syms --wide "$1")
+  readelf --file-header "$1" | grep -q 'Type: *DYN' && grep -q 'Flags: .*PIE' <<<"$dynamic" ||
+    { echo "not a position-independent executable"; missing=1; }
+  readelf --program-headers --wide "$1" | grep -q GNU_RELRO || { echo "no RELRO"; missing=1; }
+  grep -Eq 'BIND_NOW|Flags: .*NOW' <<<"$dynamic" || { echo "not bound at start (-z now)"; missing=1; }
+  grep -q ' __stack_chk_fail' <<<"$symbols" || { echo "no stack protector"; missing=1; }
+  grep -Eq ' __[a-z_]+_chk(@| )' <<<"$symbols" || { echo "no fortified function"; missing=1; }
+  return $missing
+}
+
+not_grep() {   # not_grep GREP-ARGUMENTS...: shows the lines found, succeeds when there are none
+  ! grep "$@"
 }

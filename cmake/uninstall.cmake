@@ -1,0 +1,71 @@
+# Takes away what the last `cmake --install` of this build put in place, as its
+# install_manifest.txt lists it: the files, then the folders they leave empty, then the
+# desktop database of the applications folder, refreshed without the launcher entry.
+#   cmake -P uninstall.cmake  (the build's `uninstall` target), with MANIFEST defined
+# Whether PATH lies below FOLDER (compared as text: paths may hold any character).
+function(lv_below path folder out)
+  string(FIND "${path}" "${folder}/" at)
+  if(at EQUAL 0)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} is missing (no cmake --install yet)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+set(folders)
+foreach(file IN LISTS installed)
+  if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  list(APPEND folders "${folder}")
+  if(file MATCHES "/applications/[^/]+\\.desktop$")
+    set(applications "${folder}")
+  endif()
+endforeach()
+
+# The desktop database: refreshed where other entries stay; where none stays, its cache goes
+# with the folder.
+if(DEFINED applications AND IS_DIRECTORY "${applications}")
+  file(GLOB entries "${applications}/*.desktop")
+  if(entries)
+    find_program(LV_UPDATE_DESKTOP_DATABASE update-desktop-database)
+    if(LV_UPDATE_DESKTOP_DATABASE)
+      execute_process(COMMAND ${LV_UPDATE_DESKTOP_DATABASE} -q "${applications}")
+    endif()
+  else()
+    file(REMOVE "${applications}/mimeinfo.cache")
+  endif()
+endif()
+
+# The folders the files were in, and their parents, while they are empty, deepest first; the
+# folder common to every installed file (the prefix) stays.
+list(GET installed 0 root)
+get_filename_component(root "${root}" DIRECTORY)
+foreach(file IN LISTS installed)
+  lv_below("${file}" "${root}" below)
+  while(NOT below)
+    get_filename_component(root "${root}" DIRECTORY)
+    lv_below("${file}" "${root}" below)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  lv_below("${folder}" "${root}" below)
+  while(below AND IS_DIRECTORY "${folder}")
+    # rmdir takes only an empty folder.
+    execute_process(COMMAND rmdir -- "${folder}" RESULT_VARIABLE kept ERROR_QUIET)
+    if(kept)
+      break()
+    endif()
+    message(STATUS "Removing the empty folder ${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+    lv_below("${folder}" "${root}" below)
+  endwhile()
+endforeach()
