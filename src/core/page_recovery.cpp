@@ -70,6 +70,14 @@ std::chrono::minutes retry_pause(int retry) {
     return std::chrono::minutes(pauses[at]);
 }
 
+bool should_check_life(bool window_shown, bool asking, std::optional<Clock::time_point> last_answer,
+                       Clock::time_point now) {
+    if (!window_shown || asking) {
+        return false;
+    }
+    return !last_answer || now - *last_answer >= life_check_spell;
+}
+
 std::chrono::seconds hang_bound(bool window_shown) {
     return window_shown ? std::chrono::seconds(20) : std::chrono::seconds(60);
 }

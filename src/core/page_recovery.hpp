@@ -8,6 +8,7 @@
 #include "core/durum.hpp"
 
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,17 @@ std::chrono::minutes retry_pause(int retry);
 // How long an unresponsive web process is given before it is ended: longer while the
 // window is hidden, where the engine slows the page's timers (engine_facts.hpp).
 std::chrono::seconds hang_bound(bool window_shown);
+
+// A process stopped outright (a deadlock, a frozen control group) is never reported by the
+// engine while the window is shown. So the user's input asks the page's process for a sign
+// of life, at most once in `life_check_spell` and only while the window is shown: nothing is
+// asked while nobody uses the window. Without an answer within hang_bound(true) the process
+// counts as hung, unless something the user has to answer holds it (a clipboard question, a
+// dialog of the page's script, the print dialog).
+inline constexpr std::chrono::seconds life_check_spell{10};
+bool should_check_life(bool window_shown, bool asking,
+                       std::optional<std::chrono::steady_clock::time_point> last_answer,
+                       std::chrono::steady_clock::time_point now);
 
 // Whether `address` is a company page, which the shell brings back when it cannot load:
 // an admitted web page. Other failed loads keep the engine's handling.

@@ -2,7 +2,10 @@
 
 #include "core/page_recovery.hpp"
 
+#include "linux/glib_ptr.hpp"
+
 #include <cstdio>
+#include <memory>
 
 namespace lv::linux_shell {
 namespace {
@@ -56,6 +59,75 @@ void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
     }
 }
 
+// The world the sign of life is asked in: the page's scripts can neither see nor delay it.
+constexpr const char* life_world = "lumiveta-yasam";
+
+struct LifeQuestion {
+    Shell* shell;
+    unsigned number;
+};
+
+gboolean on_life_bound(gpointer data);
+
+void arm_life_bound(Shell& shell) {
+    shell.life_source =
+        g_timeout_add_seconds(guint(hang_bound(true).count()), on_life_bound, &shell);
+}
+
+gboolean on_life_bound(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    shell.life_source = 0;
+    if (!shell.life_asking) {
+        return G_SOURCE_REMOVE;
+    }
+    // A question the user has to answer holds the page's process: that is no hang.
+    if (shell.clipboard_questions > 0 || shell.page_waits_for_user) {
+        arm_life_bound(shell);
+        return G_SOURCE_REMOVE;
+    }
+    shell.life_asking = false;
+    webkit_web_view_terminate_web_process(shell.view);
+    page_trouble(shell.desktop, shell.durum, PageTrouble::process_hung, "", Clock::now());
+    return G_SOURCE_REMOVE;
+}
+
+void on_life_answer(GObject* source, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<LifeQuestion> question(static_cast<LifeQuestion*>(data));
+    // Any answer, an error of a page that went meanwhile included, is a sign of life.
+    own(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+    Shell& shell = *question->shell;
+    if (question->number != shell.life_question) {
+        return; // a question given up on
+    }
+    shell.life_asking = false;
+    shell.life_answered = Clock::now();
+    shell.page_waits_for_user = false;
+    if (shell.life_source != 0) {
+        g_source_remove(shell.life_source);
+        shell.life_source = 0;
+    }
+}
+
+gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    if (should_check_life(shell.desktop.main_window_shown(), shell.life_asking, shell.life_answered,
+                          Clock::now())) {
+        shell.life_asking = true;
+        auto* question = new LifeQuestion{&shell, ++shell.life_question};
+        webkit_web_view_evaluate_javascript(shell.view, "0", -1, life_world, nullptr, nullptr,
+                                            on_life_answer, question);
+        arm_life_bound(shell);
+    }
+    return FALSE; // the input goes on to the page
+}
+
+// A dialog of the page's script or the page's print dialog holds its process until the user
+// answers it.
+gboolean on_page_waits_for_user(WebKitWebView*, gpointer, gpointer data) {
+    static_cast<Shell*>(data)->page_waits_for_user = true;
+    return FALSE; // the engine shows it as usual
+}
+
 // Errors of a load that was stopped on purpose (a new load, the policy, a download) are
 // no failure; every other one means the page could not be reached.
 bool is_connection_failure(const GError* error) {
@@ -104,6 +176,10 @@ void connect_page_recovery_signals(Shell& shell) {
     g_signal_connect(shell.view, "notify::is-web-process-responsive",
                      G_CALLBACK(on_responsive_changed), &shell);
     g_signal_connect(shell.view, "load-failed", G_CALLBACK(on_load_failed), &shell);
+    g_signal_connect(shell.view, "button-press-event", G_CALLBACK(on_user_input), &shell);
+    g_signal_connect(shell.ana, "key-press-event", G_CALLBACK(on_user_input), &shell);
+    g_signal_connect(shell.view, "script-dialog", G_CALLBACK(on_page_waits_for_user), &shell);
+    g_signal_connect(shell.view, "print", G_CALLBACK(on_page_waits_for_user), &shell);
     g_signal_connect(g_network_monitor_get_default(), "network-changed",
                      G_CALLBACK(on_network_changed), &shell);
 }

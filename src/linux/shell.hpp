@@ -7,6 +7,7 @@
 #include "linux/notification_text.hpp"
 #include "linux/start_at_login.hpp"
 
+#include <chrono>
 #include <functional>
 #include <gtk/gtk.h>
 #include <optional>
@@ -36,6 +37,14 @@ struct Shell {
     // web process; 0 when none.
     guint retry_source = 0;
     guint hang_source = 0;
+    // The sign of life asked of the page's process on the user's input (page_recovery):
+    // its bound, which question is open, when one was last answered, and whether a dialog
+    // the page waits on may hold the process meanwhile.
+    guint life_source = 0;
+    unsigned life_question = 0;
+    bool life_asking = false;
+    std::optional<std::chrono::steady_clock::time_point> life_answered;
+    bool page_waits_for_user = false;
     // A company page that could not load, handled once the engine has finished with the
     // failed load (a load started from its failure signal can be lost).
     std::string failed_address;

@@ -5,11 +5,12 @@ from __future__ import annotations
 
 import os
 import signal
+import time
 from pathlib import Path
 
 import pytest
 
-from harness import hosts
+from harness import hosts, x11
 from harness.processes import command_line, descendants
 from harness.program import TITLE
 from harness.waiting import wait_until
@@ -135,6 +136,46 @@ def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url
                              + site.url("/panel") + " again"]
     assert url_handler.opened() == [] and notifications.all == []
     assert display.shown_windows(TITLE) == []
+
+
+def stop_the_page() -> list[int]:
+    """Stops the page's web process outright, as a deadlock or a frozen control group leaves
+    it: the engine's own process, not the sandbox that wraps it, which would outlive it."""
+    stopped = [pid for pid in wait_until(web_processes, LONG, "a web process")
+               if Path(f"/proc/{pid}/comm").read_text().startswith("WebKitWebProces")]
+    assert stopped
+    for pid in stopped:
+        os.kill(pid, signal.SIGSTOP)
+    return stopped
+
+
+def stopped(pid: int) -> bool:
+    return (Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split() or ["?"])[0] == "T"
+
+
+@pytest.mark.timeout(300)
+def test_a_stopped_process_of_a_shown_page_is_ended_at_the_users_input(webdriver, web,
+                                                                        display, logs):
+    # Shown, the engine never reports a process that runs no code at all; the shell asks it
+    # for a sign of life when the user gives the window input, and only then.
+    site = polling_company(web)
+    page = webdriver.start()
+    page.get(site.url("/panel"))
+    window = x11.shown_window(display.name, TITLE)
+    pids = stop_the_page()
+
+    # Nobody touches the window: past the shown window's hang bound (20 s) a stopped process
+    # is still left alone. An absence has no event to wait for: this one pause is the bound.
+    time.sleep(25)
+    assert count(site, "/panel") == 1 and all(stopped(pid) for pid in pids)
+    info = window.info()
+    x11.xdotool(display.name, "mousemove", str(info.x + info.width // 2),
+                str(info.y + info.height // 2), "click", "1")
+
+    wait_until(lambda: count(site, "/panel") >= 2, LONG, "the page to be loaded again")
+    assert not set(pids) & set(web_processes())  # the stopped process is gone
+    assert reports(logs) == ["the page's web process stopped answering and was ended; loading "
+                             + site.url("/panel") + " again"]
 
 
 @pytest.mark.timeout(240)

@@ -41,6 +41,28 @@ class Recovery : public ::testing::Test {
     Durum durum_;
 };
 
+TEST(LifeCheck, AskedOnInputOnlyWhileShownOnceInASpellAndNeverTwiceAtOnce) {
+    using namespace std::chrono_literals;
+    const auto now = std::chrono::steady_clock::time_point{} + 1h;
+    struct Case {
+        const char* name;
+        bool shown;
+        bool asking;
+        std::optional<std::chrono::steady_clock::time_point> last_answer;
+        bool ask;
+    };
+    const Case cases[] = {
+        {"the first input", true, false, std::nullopt, true},
+        {"after a quiet spell", true, false, now - life_check_spell, true},
+        {"soon after an answer", true, false, now - life_check_spell + 1s, false},
+        {"an answer still awaited", true, true, now - 1h, false},
+        {"hidden: the engine's own check covers it", false, false, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(should_check_life(c.shown, c.asking, c.last_answer, now), c.ask) << c.name;
+    }
+}
+
 TEST_F(Recovery, AnEndedOrHungProcessBringsTheLastPageBackAtOnceShownOrHidden) {
     for (const bool shown : {true, false}) {
         for (const auto kind : {PageTrouble::process_ended, PageTrouble::process_hung}) {
