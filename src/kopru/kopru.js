@@ -588,6 +588,8 @@
 
   // Step 13.
   w.WEBVIEW_SERVER_URL = AYAR.yerelKok;
+  // A test build's time scale, for the start page's own waits; a release build hands none.
+  if (yerel && typeof AYAR.zaman === "number") w.LUMIVETA_ZAMAN = AYAR.zaman;
 
   // Step 14: a document without its element yet simply goes without the classes.
   try {

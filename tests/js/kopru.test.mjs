@@ -82,6 +82,22 @@ describe("installation", () => {
     });
   }
 
+  const scales = [
+    // [address, AYAR.zaman, window.LUMIVETA_ZAMAN]: only the start page is handed the scale
+    [LOCAL, 0.05, 0.05],
+    [LOCAL, undefined, undefined],
+    [LOCAL, "0.05", undefined],
+    [COMPANY, 0.05, undefined],
+    ["https://evil.test/", 0.05, undefined],
+  ];
+  for (const [href, zaman, handed] of scales) {
+    test(`${href} with time scale ${JSON.stringify(zaman)}: ${JSON.stringify(handed)}`, () => {
+      const p = page(href, { ayar: { zaman } });
+      assert.equal(p.win.LUMIVETA_ZAMAN, handed);
+      assert.equal("LUMIVETA_ZAMAN" in p.win, handed !== undefined);
+    });
+  }
+
   test("test hosts that are not an array count as none", () => {
     const p = page("http://dev.test:8080/", { ayar: { deneme: "dev.test:8080" } });
     assert.equal("Capacitor" in p.win, false);
