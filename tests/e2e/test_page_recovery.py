@@ -12,7 +12,7 @@ import pytest
 from harness import hosts
 from harness.processes import command_line, descendants
 from harness.program import TITLE
-from harness.waiting import wait_until
+from harness.waiting import program_waits, wait_until
 from test_start_page import (INFO, START_PAGE, answer, company, info, load, record, seed,
                              wait_card, wait_location)
 
@@ -114,9 +114,10 @@ def test_a_company_page_that_cannot_load_shows_the_connection_error_card(webdriv
 def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url_handler,
                                                               notifications, display, logs):
     # Hidden, the engine asks a page's process now and then whether it still answers; shown,
-    # it asks only when the user gives the page input.
+    # it asks only when the user gives the page input. The hidden window's bound of a minute
+    # is seconds here.
     site = polling_company(web)
-    page = webdriver.start("--gizli")
+    page = webdriver.start("--gizli", env=program_waits(0.05))
     page.get(site.url("/panel"))
     site.wait_for_request(POLL, timeout=LONG)
     # The engine's own process, not the sandbox that wraps it: a stopped wrapper would
@@ -127,7 +128,7 @@ def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url
     for pid in stopped:
         os.kill(pid, signal.SIGSTOP)
 
-    # The engine's own check, then the hidden window's bound: minutes, not seconds.
+    # The engine's own check (minutes, not seconds), then the hidden window's bound.
     wait_until(lambda: count(site, "/panel") >= 2, 480, "the page to be loaded again")
     wait_until(lambda: count(site, POLL, "POST") >= 2, LONG, "the page to poll again")
     assert not set(stopped) & set(web_processes())  # the stopped process is gone
@@ -162,7 +163,8 @@ def test_a_company_down_mid_session_comes_back_by_itself_while_hidden(webdriver,
                                                                       notifications, display):
     site = company(web, hosts.COMPANY_TR).page("/uygulama/", PANEL)
     site.json(POLL, {"bildirimler": [], "aralik": 30})
-    page = webdriver.start("--gizli")
+    # The start page's pause of a minute is seconds here.
+    page = webdriver.start("--gizli", env=program_waits(0.05))
     page.wait_for_script(f"location.href === {START_PAGE!r}")
     seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
     page.get(site.url("/uygulama/"))
@@ -173,8 +175,8 @@ def test_a_company_down_mid_session_comes_back_by_itself_while_hidden(webdriver,
     wait_until(lambda: len(site.requests(INFO)) >= 1, LONG, "the start page to ask")
     site.page("/uygulama/", PANEL).route(INFO, answer(info(site)))
 
-    # The first pause is a minute; nobody touches anything.
-    wait_until(lambda: count(site, POLL, "POST") >= 2, 300, "the page to poll again")
+    # Nobody touches anything.
+    wait_until(lambda: count(site, POLL, "POST") >= 2, 120, "the page to poll again")
     # The start page asked once in vain, and once more after its pause; the shell waited.
     assert len(site.requests(INFO)) == 2
     assert reports(logs) == [
@@ -190,8 +192,9 @@ def test_a_company_page_that_keeps_failing_is_loaded_again_by_the_shell(webdrive
                                                                         logs, back):
     # The company answers its product information but not its page: each try fails at once.
     site = company(web, hosts.COMPANY_TR).drop("/uygulama/")
-    # Shown, the network's return brings it back; hidden, also the first pause of a minute.
-    page = webdriver.start(*(["--gizli"] if back == "pause" else []))
+    # Shown, the network's return brings it back; hidden, also the first pause of a minute:
+    # ten seconds here, still well past the checks in between.
+    page = webdriver.start(*(["--gizli"] if back == "pause" else []), env=program_waits(1 / 6))
     page.wait_for_script(f"location.href === {START_PAGE!r}")
     seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
     load(page)
