@@ -1,8 +1,8 @@
 // A test build can run the program's own real-time waits faster: one factor from the
 // environment multiplies every such wait where its timer is armed (the hang bounds, the retry
-// pauses, the first-load bounds, the tray's looks, the start page's time-outs and countdown),
-// so that an end-to-end test that waits one out takes seconds. A release build never reads
-// it; the real values are the ones the decisions return.
+// pauses, the first-load bounds, the tray's looks, the start page's time-outs and countdown,
+// the bridge's polling times), so that an end-to-end test that waits one out takes seconds.
+// A release build never reads it; the real values are the ones the decisions return.
 #pragma once
 
 #include <chrono>

@@ -61,7 +61,8 @@ def test_a_killed_web_process_brings_the_page_and_its_polling_back(webdriver, we
                                                                    notifications, display, logs,
                                                                    hidden):
     site = polling_company(web)
-    page = webdriver.start(*(["--gizli"] if hidden else []))
+    # The bridge's twenty seconds between two polls of a company are shortened here.
+    page = webdriver.start(*(["--gizli"] if hidden else []), env=program_waits(0.05))
     page.get(site.url("/panel"))
     site.wait_for_request(POLL, timeout=LONG)
     ended = end_the_page()

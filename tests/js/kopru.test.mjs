@@ -485,6 +485,25 @@ describe("polling times", () => {
     });
   }
 
+  // A test build's time scale (AYAR.zaman) shortens every wait of the polling alike.
+  const scaled = [
+    // [name, AYAR.zaman, page options, steps, span, expected request times]
+    ["at half: 1.5 s after load, then every 30 s", 0.5, { storage: { [JETON]: TOKEN } }, {}, 65_000, [1500, 31500, 61500]],
+    ["at half: a poll 7 s before load holds the first one back to 10.25 s after it", 0.5, { storage: { [JETON]: TOKEN, [SON]: String(START - 7000) } }, {}, 10_000, [3250]],
+    ["at half: focus plans a poll in 250 ms", 0.5, { storage: { [JETON]: TOKEN } }, { 15_000: focus }, 20_000, [1500, 15250]],
+    ["at half: the server's interval too", 0.5, { storage: { [JETON]: TOKEN }, server: json({ aralik: 120 }) }, {}, 65_000, [1500, 61500]],
+    // Nothing the shell would hand: the real waits.
+    ["scale 2: the real waits", 2, { storage: { [JETON]: TOKEN } }, {}, 70_000, [3000, 63000]],
+    ["scale 0: the real waits", 0, { storage: { [JETON]: TOKEN } }, {}, 70_000, [3000, 63000]],
+    ["scale as text: the real waits", "0.5", { storage: { [JETON]: TOKEN } }, {}, 70_000, [3000, 63000]],
+  ];
+  for (const [name, zaman, options, steps, span, expected] of scaled) {
+    test(name, async () => {
+      const p = page(COMPANY, { server: json({}), ...options, ayar: { zaman } });
+      assert.deepEqual(await times(p, span, steps), expected);
+    });
+  }
+
   const intervals = [
     // [aralik in the answer, delay to the next poll]
     [5, 30_000],
