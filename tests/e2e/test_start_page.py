@@ -618,7 +618,7 @@ ADDRESS_CASES = [
     served("JSON list", lambda s: answer([info(s)]), ("warning", DEGIL)),
     served("valid body with status 500", lambda s: answer(info(s), 500), ("warning", DEGIL)),
     served("20 MB that is not JSON", lambda s: answer(b"{" * HUGE), ("warning", DEGIL)),
-    # The answer starts but its body comes after the 10 s: the body counts as missing.
+    # The answer starts but its body comes after the time-out: the body counts as missing.
     served("body slower than the time-out",
            lambda s: Response(200, json.dumps(info(s)), "application/json", dict(CORS),
                               body_gate=s._web.new_gate()), ("warning", DEGIL)),
@@ -641,7 +641,9 @@ SETTLED = f"""(() => {{
 @pytest.mark.timeout(300)
 def test_typed_addresses_and_hostile_company_answers(webdriver, web):
     site = company(web)
-    page = webdriver.start(env=TURKISH)
+    # The ten seconds of the product information's time-out are three here: still far more
+    # than any answer on loopback takes.
+    page = webdriver.start(env={**TURKISH, **program_waits(0.3)})
     card(page)
     page.find("#lv-adrese-gec").click()
     failures = []
