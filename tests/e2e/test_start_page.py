@@ -307,7 +307,7 @@ DEGIL = "Bu adreste Lumiveta kurulumu bulunamadı."
 
 @pytest.mark.timeout(150)
 @pytest.mark.parametrize("failure, message", [
-    ("no answer", HATA_METIN),          # held past the 8 s of an opening
+    ("no answer", HATA_METIN),          # held past the time-out of an opening
     ("dropped", HATA_METIN),
     ("not json", DEGIL),
     ("another host", DEGIL),
@@ -315,7 +315,8 @@ DEGIL = "Bu adreste Lumiveta kurulumu bulunamadı."
 def test_unreachable_company_shows_the_error_card_and_try_again_repeats(webdriver, web, failure,
                                                                         message):
     site = company(web)
-    page = webdriver.start(env=TURKISH)
+    # The opening's time-out of eight seconds is under three here.
+    page = webdriver.start(env={**TURKISH, **program_waits(0.3)})
     card(page)
     seed(page, [record(site, "Sirketiniz", 10)], etkin=site.host)
     failing = {
