@@ -49,6 +49,17 @@
     ? window.LUMIVETA_IZINLI_EK.map((h) => String(h).toLowerCase())
     : [];
 
+  // A test build may run the page's own waits faster: the shell's time scale, above 0 and
+  // at most 1. A release build hands none, and the waits are the real ones.
+  const TIME_SCALE = (() => {
+    const s = window.LUMIVETA_ZAMAN;
+    return typeof s === "number" && s > 0 && s <= 1 ? s : 1;
+  })();
+
+  function scaledMs(ms) {
+    return Math.max(1, Math.round(ms * TIME_SCALE));
+  }
+
   const central = (window.LUMIVETA_MERKEZ ? String(window.LUMIVETA_MERKEZ) : CENTRAL_ORIGIN)
     .replace(/\/+$/, "");
 
@@ -287,7 +298,9 @@
   function fetchInfo(address, ms) {
     const controller =
       typeof window.AbortController === "function" ? new window.AbortController() : null;
-    const timer = controller ? window.setTimeout(() => controller.abort(), ms || 10000) : null;
+    const timer = controller
+      ? window.setTimeout(() => controller.abort(), scaledMs(ms || 10000))
+      : null;
     function stopTimer() {
       if (timer !== null) window.clearTimeout(timer);
     }
@@ -334,7 +347,7 @@
       autoRetry.timer = null;
       autoRetry.count++;
       if (errorCardShown()) retry();
-    }, minutes * 60000);
+    }, scaledMs(minutes * 60000));
   }
 
   function networkBack() {
@@ -497,7 +510,7 @@
       } else {
         button.textContent = text("yeniden2") + " (" + n + ")";
       }
-    }, 1000);
+    }, scaledMs(1000));
   }
 
   // Sends a code to `email`; on success the code card shows afresh. Fails with a text.

@@ -66,6 +66,9 @@ struct Durum {
     // Hosts (or host:port) admitted over plain http; empty in a release build.
     // Fixed at start, so read without a lock.
     std::vector<std::string> test_hosts;
+    // What the program's own real-time waits are multiplied by (time_scale.hpp); 1 in a
+    // release build. Fixed at start.
+    double time_scale = 1.0;
     Guarded<std::optional<std::string>> pending_launch_address;
     Guarded<std::optional<url::Url>> last_admitted_page;
     Guarded<std::optional<ReturnTrip>> return_trip;

@@ -9,7 +9,7 @@
 
 namespace lv {
 
-std::string ayar_json(std::span<const std::string> test_hosts) {
+std::string ayar_json(std::span<const std::string> test_hosts, double time_scale) {
     // nlohmann's object keeps its members sorted by name, which is the order we need.
     nlohmann::json ayar = {
         {"deneme", nlohmann::json::array()}, {"derleme", settings::version},
@@ -18,6 +18,9 @@ std::string ayar_json(std::span<const std::string> test_hosts) {
     };
     for (const auto& host : test_hosts) {
         ayar["deneme"].push_back(host);
+    }
+    if (time_scale != 1.0) {
+        ayar["zaman"] = time_scale;
     }
     // Host names come from the environment: never let a stray byte break the script.
     return ayar.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -38,12 +41,13 @@ std::string page_script(std::string_view bridge, std::string_view ayar) {
     return out;
 }
 
-std::vector<InjectedScript> injected_scripts(std::span<const std::string> test_hosts) {
+std::vector<InjectedScript> injected_scripts(std::span<const std::string> test_hosts,
+                                             double time_scale) {
     // The channel's page end, the bridge and the closing part as one script, so that they
     // run in this order with nothing in between. Top frame only: iframes never get these.
     std::string page(channel_page_text());
     page += '\n';
-    page += page_script(bridge_text(), ayar_json(test_hosts));
+    page += page_script(bridge_text(), ayar_json(test_hosts, time_scale));
     page += '\n';
     page += channel_seal_text();
     return {

@@ -11,8 +11,9 @@ namespace lv {
 
 inline constexpr std::string_view ayar_placeholder = "var AYAR = __LV_AYAR__;";
 
-// Compact JSON with deneme, derleme, isletim, surum, yerelKok, in that order.
-std::string ayar_json(std::span<const std::string> test_hosts);
+// Compact JSON with deneme, derleme, isletim, surum, yerelKok, in that order, and zaman last
+// when the time scale is not 1 (a test build's, for the start page's own waits).
+std::string ayar_json(std::span<const std::string> test_hosts, double time_scale = 1.0);
 
 // The bridge text with every placeholder statement replaced by the settings object.
 std::string page_script(std::string_view bridge, std::string_view ayar);
@@ -33,6 +34,7 @@ struct InjectedScript {
 
 // The scripts for every page of the main window, in the order they are added. Each page
 // gets all of them; the bridge decides by itself whether the page may have it.
-std::vector<InjectedScript> injected_scripts(std::span<const std::string> test_hosts);
+std::vector<InjectedScript> injected_scripts(std::span<const std::string> test_hosts,
+                                             double time_scale = 1.0);
 
 } // namespace lv

@@ -283,9 +283,15 @@
   }
 
   // Step 10: desktop notification polling. No prototype: an unset member is unset.
+  // A test build's time scale shortens the polling's waits; a release build hands none.
+  var olcek = typeof AYAR.zaman === "number" && AYAR.zaman > 0 && AYAR.zaman <= 1 ? AYAR.zaman : 1;
+  function sure(ms) {
+    return ms * olcek; // plain arithmetic: no global of the page's is asked
+  }
+  var ARA = sure(20000); // the least time between two polls of one company
   var yokla = bosNesne(null);
   yokla.z = 0;
-  yokla.aralik = 60000;
+  yokla.aralik = sure(60000);
   yokla.calisiyor = false;
   yokla.dur = false;
 
@@ -446,7 +452,7 @@
       return;
     }
     if (!sayiDegil(saniye) && saniye !== 0) {
-      yokla.aralik = (saniye < 30 ? 30 : saniye > 600 ? 600 : saniye) * 1000;
+      yokla.aralik = sure((saniye < 30 ? 30 : saniye > 600 ? 600 : saniye) * 1000);
     }
   }
 
@@ -456,8 +462,8 @@
     var son = tamsayi(depoAl(SON), 10);
     if (sayiDegil(son)) son = 0;
     var su = simdi();
-    if (su >= son && su - son < 20000) {
-      yoklaPlanla(20000 - (su - son) + 250);
+    if (su >= son && su - son < ARA) {
+      yoklaPlanla(ARA - (su - son) + 250);
       return;
     }
     depoYaz(SON, Metin(su));
@@ -491,11 +497,11 @@
   function yoklaBaslat() {
     if (!uzak) return;
     yokla.dur = false;
-    yoklaPlanla(3000);
+    yoklaPlanla(sure(3000));
   }
 
   w.addEventListener("focus", function () {
-    if (!yokla.dur && jeton(false)) yoklaPlanla(500);
+    if (!yokla.dur && jeton(false)) yoklaPlanla(sure(500));
   });
 
   // Step 11: the plugins, in the order in which PluginHeaders lists them.
@@ -677,6 +683,8 @@
 
   // Step 13.
   w.WEBVIEW_SERVER_URL = AYAR.yerelKok;
+  // A test build's time scale, for the start page's own waits; a release build hands none.
+  if (yerel && typeof AYAR.zaman === "number") w.LUMIVETA_ZAMAN = AYAR.zaman;
 
   // Step 14: a document without its element yet simply goes without the classes.
   try {

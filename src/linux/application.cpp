@@ -7,6 +7,7 @@
 #include "linux/glib_ptr.hpp"
 #include "linux/language_tags.hpp"
 #include "linux/shell.hpp"
+#include "linux/time_scale.hpp"
 #include "linux/tray_registration.hpp"
 #include "linux/web_context.hpp"
 #include "lumiveta/build_settings.hpp"
@@ -83,6 +84,7 @@ void on_quit_action(GSimpleAction*, GVariant*, gpointer data) {
 void on_startup(GApplication* app, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     shell.durum.test_hosts = read_test_hosts(); // fixed from here on
+    shell.durum.time_scale = read_time_scale();
     auto clicked = [&shell](std::optional<std::string> token, const PageNotification* page) {
         // The server's token stands in for a launch's: the window comes forward with it.
         shell.activation_token = std::move(token);

@@ -1,18 +1,13 @@
 #include "linux/first_load.hpp"
 
+#include "core/first_load.hpp"
 #include "core/local_origin.hpp"
+#include "linux/time_scale.hpp"
 
 #include <utility>
 
 namespace lv::linux_shell {
 namespace {
-
-// A page that takes longer than this (a company down, a slow disk) must not keep the tray
-// from the user: the deferred work runs anyway.
-constexpr guint first_load_bound_ms = 3000;
-// The start page of a returning user hands over to the company page at once: its load is
-// not the end of the first load unless it stays for this long.
-constexpr guint start_page_stay_ms = 1500;
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data);
@@ -68,7 +63,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     if (shell.first_load_bound != 0) {
         g_source_remove(shell.first_load_bound);
     }
-    shell.first_load_bound = g_timeout_add(start_page_stay_ms, on_bound, &shell);
+    shell.first_load_bound = add_scaled_timeout(shell.durum, start_page_stay, on_bound, &shell);
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
@@ -102,7 +97,7 @@ void watch_first_load(Shell& shell) {
     g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), data);
     g_signal_connect(shell.view, "load-failed", G_CALLBACK(on_load_failed), data);
     g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_process_ended), data);
-    shell.first_load_bound = g_timeout_add(first_load_bound_ms, on_bound, &shell);
+    shell.first_load_bound = add_scaled_timeout(shell.durum, first_load_bound, on_bound, &shell);
 }
 
 } // namespace lv::linux_shell

@@ -48,7 +48,8 @@ void add_script(WebKitUserContentManager* content, const InjectedScript& injecte
 
 Owned<WebKitUserContentManager> make_content_manager(const Shell& shell) {
     auto content = own(webkit_user_content_manager_new());
-    for (const InjectedScript& script : injected_scripts(shell.durum.test_hosts)) {
+    for (const InjectedScript& script :
+         injected_scripts(shell.durum.test_hosts, shell.durum.time_scale)) {
         add_script(content.get(), script);
     }
     return content;

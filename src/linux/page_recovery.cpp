@@ -1,6 +1,7 @@
 #include "linux/page_recovery.hpp"
 
 #include "core/page_recovery.hpp"
+#include "linux/time_scale.hpp"
 
 #include "linux/glib_ptr.hpp"
 
@@ -26,7 +27,7 @@ gboolean on_hang_bound(gpointer data);
 
 void arm_hang_bound(Shell& shell) {
     const auto bound = hang_bound(shell.desktop.main_window_shown());
-    shell.hang_source = g_timeout_add_seconds(guint(bound.count()), on_hang_bound, &shell);
+    shell.hang_source = add_scaled_timeout_seconds(shell.durum, bound, on_hang_bound, &shell);
 }
 
 gboolean on_hang_bound(gpointer data) {
@@ -71,7 +72,7 @@ gboolean on_life_bound(gpointer data);
 
 void arm_life_bound(Shell& shell) {
     shell.life_source =
-        g_timeout_add_seconds(guint(hang_bound(true).count()), on_life_bound, &shell);
+        add_scaled_timeout_seconds(shell.durum, hang_bound(true), on_life_bound, &shell);
 }
 
 gboolean on_life_bound(gpointer data) {
@@ -201,8 +202,7 @@ void GtkDesktop::schedule_retry(std::chrono::minutes pause) {
     if (shell_.retry_source != 0) {
         g_source_remove(shell_.retry_source);
     }
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(pause);
-    shell_.retry_source = g_timeout_add_seconds(guint(seconds.count()), on_retry, &shell_);
+    shell_.retry_source = add_scaled_timeout_seconds(shell_.durum, pause, on_retry, &shell_);
 }
 
 void GtkDesktop::report(std::string_view line) {

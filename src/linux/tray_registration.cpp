@@ -2,6 +2,7 @@
 
 #include "core/tray_registration.hpp"
 #include "linux/glib_ptr.hpp"
+#include "linux/time_scale.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <cstdio>
@@ -132,7 +133,7 @@ void act(WatcherFollower& follower, TrayWatcherEvent event) {
     }
     if (step.look_after) {
         follower.planned_look =
-            g_timeout_add(guint(step.look_after->count()), on_look_time, &follower);
+            add_scaled_timeout(follower.shell.durum, *step.look_after, on_look_time, &follower);
     }
 }
 

@@ -31,6 +31,8 @@ from harness.web import FakeWeb  # noqa: E402
 from harness.waiting import bound  # noqa: E402
 from harness.webdriver import Automation  # noqa: E402
 
+pytest_plugins = ["harness.lanes"]
+
 DEFAULT_TIMEOUT = 60      # seconds for setup and body of one test
 TEARDOWN_TIMEOUT = 30     # and for its clean-up, on the same timer
 HARD_GRACE = 30           # past that bound the whole run is ended, with stack traces
@@ -45,12 +47,7 @@ def pytest_configure(config) -> None:
 def pytest_collection_modifyitems(config, items) -> None:
     _bound_every_test(items)
     _keep(config, items, [item for item in items if _in_this_display_lane(item)])
-    # Lanes: tests/e2e/run may start several runs side by side, each taking every n-th test.
-    lane = os.environ.get("LUMIVETA_E2E_LANE")
-    if not lane:
-        return
-    number, count = (int(part) for part in lane.split("/"))
-    _keep(config, items, [item for index, item in enumerate(items) if index % count == number - 1])
+    # Lanes side by side share the tests as they go (harness/lanes.py).
 
 
 def _in_this_display_lane(item) -> bool:

@@ -11,7 +11,7 @@ import pytest
 
 from harness import hosts, screenshots
 from harness.home import APP_ID
-from harness.waiting import Recorder, wait_until
+from harness.waiting import Recorder, program_waits, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "demo"))
 import demo_company  # noqa: E402
@@ -87,7 +87,8 @@ def screenshot(page, display, name: str) -> None:
 @pytest.mark.parametrize("road", ROADS)
 def test_from_the_start_page_to_a_notification_a_download_and_quit(
         webdriver, demo, notifications, tray, home, bus, url_handler, display, road):
-    page = webdriver.start()
+    # The bridge's waits between two reads of the queue are shortened here.
+    page = webdriver.start(env=program_waits(0.05))
 
     road(page, demo)
 
@@ -101,7 +102,7 @@ def test_from_the_start_page_to_a_notification_a_download_and_quit(
     screenshot(page, display, f"company-page-{road.__name__}")
     page.find("#demo-bildir").click()
     page.wait_for_script("/^Queued/.test(document.getElementById('demo-bildirim-durum').textContent)")
-    # The next read of the queue comes at the interval the company asks for.
+    # The next read of the queue comes at the interval the company asks for (shortened).
     note = notifications.wait("Leave request approved", timeout=demo_company.POLL_INTERVAL + 45)[0]
     assert note.body == "From the demo page"
 

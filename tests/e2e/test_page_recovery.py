@@ -13,7 +13,7 @@ import pytest
 from harness import hosts, x11
 from harness.processes import command_line, descendants
 from harness.program import TITLE
-from harness.waiting import wait_until
+from harness.waiting import program_waits, wait_until
 from test_start_page import (INFO, START_PAGE, answer, company, info, load, record, seed,
                              wait_card, wait_location)
 
@@ -62,7 +62,8 @@ def test_a_killed_web_process_brings_the_page_and_its_polling_back(webdriver, we
                                                                    notifications, display, logs,
                                                                    hidden):
     site = polling_company(web)
-    page = webdriver.start(*(["--gizli"] if hidden else []))
+    # The bridge's twenty seconds between two polls of a company are shortened here.
+    page = webdriver.start(*(["--gizli"] if hidden else []), env=program_waits(0.05))
     page.get(site.url("/panel"))
     site.wait_for_request(POLL, timeout=LONG)
     ended = end_the_page()
@@ -115,9 +116,10 @@ def test_a_company_page_that_cannot_load_shows_the_connection_error_card(webdriv
 def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url_handler,
                                                               notifications, display, logs):
     # Hidden, the engine asks a page's process now and then whether it still answers; shown,
-    # it asks only when the user gives the page input.
+    # it asks only when the user gives the page input. The hidden window's bound of a minute
+    # is seconds here.
     site = polling_company(web)
-    page = webdriver.start("--gizli")
+    page = webdriver.start("--gizli", env=program_waits(0.05))
     page.get(site.url("/panel"))
     site.wait_for_request(POLL, timeout=LONG)
     # The engine's own process, not the sandbox that wraps it: a stopped wrapper would
@@ -128,7 +130,7 @@ def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url
     for pid in stopped:
         os.kill(pid, signal.SIGSTOP)
 
-    # The engine's own check, then the hidden window's bound: minutes, not seconds.
+    # The engine's own check (minutes, not seconds), then the hidden window's bound.
     wait_until(lambda: count(site, "/panel") >= 2, 480, "the page to be loaded again")
     wait_until(lambda: count(site, POLL, "POST") >= 2, LONG, "the page to poll again")
     assert not set(stopped) & set(web_processes())  # the stopped process is gone
@@ -159,14 +161,16 @@ def test_a_stopped_process_of_a_shown_page_is_ended_at_the_users_input(webdriver
     # Shown, the engine never reports a process that runs no code at all; the shell asks it
     # for a sign of life when the user gives the window input, and only then.
     site = polling_company(web)
-    page = webdriver.start()
+    waits = program_waits(0.25)
+    page = webdriver.start(env=waits)
     page.get(site.url("/panel"))
     window = x11.shown_window(display.name, TITLE)
     pids = stop_the_page()
 
-    # Nobody touches the window: past the shown window's hang bound (20 s) a stopped process
-    # is still left alone. An absence has no event to wait for: this one pause is the bound.
-    time.sleep(25)
+    # Nobody touches the window: past the shown window's hang bound (20 s, shortened) a
+    # stopped process is still left alone. An absence has no event to wait for: this one
+    # pause is the bound and a little more.
+    time.sleep(20 * float(waits["LUMIVETA_ZAMAN"]) + 5)
     assert count(site, "/panel") == 1 and all(stopped(pid) for pid in pids)
     info = window.info()
     x11.xdotool(display.name, "mousemove", str(info.x + info.width // 2),
@@ -203,7 +207,8 @@ def test_a_company_down_mid_session_comes_back_by_itself_while_hidden(webdriver,
                                                                       notifications, display):
     site = company(web, hosts.COMPANY_TR).page("/uygulama/", PANEL)
     site.json(POLL, {"bildirimler": [], "aralik": 30})
-    page = webdriver.start("--gizli")
+    # The start page's pause of a minute is seconds here.
+    page = webdriver.start("--gizli", env=program_waits(0.05))
     page.wait_for_script(f"location.href === {START_PAGE!r}")
     seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
     page.get(site.url("/uygulama/"))
@@ -214,8 +219,8 @@ def test_a_company_down_mid_session_comes_back_by_itself_while_hidden(webdriver,
     wait_until(lambda: len(site.requests(INFO)) >= 1, LONG, "the start page to ask")
     site.page("/uygulama/", PANEL).route(INFO, answer(info(site)))
 
-    # The first pause is a minute; nobody touches anything.
-    wait_until(lambda: count(site, POLL, "POST") >= 2, 300, "the page to poll again")
+    # Nobody touches anything.
+    wait_until(lambda: count(site, POLL, "POST") >= 2, 120, "the page to poll again")
     # The start page asked once in vain, and once more after its pause; the shell waited.
     assert len(site.requests(INFO)) == 2
     assert reports(logs) == [
@@ -231,8 +236,9 @@ def test_a_company_page_that_keeps_failing_is_loaded_again_by_the_shell(webdrive
                                                                         logs, back):
     # The company answers its product information but not its page: each try fails at once.
     site = company(web, hosts.COMPANY_TR).drop("/uygulama/")
-    # Shown, the network's return brings it back; hidden, also the first pause of a minute.
-    page = webdriver.start(*(["--gizli"] if back == "pause" else []))
+    # Shown, the network's return brings it back; hidden, also the first pause of a minute:
+    # ten seconds here, still well past the checks in between.
+    page = webdriver.start(*(["--gizli"] if back == "pause" else []), env=program_waits(1 / 6))
     page.wait_for_script(f"location.href === {START_PAGE!r}")
     seed(page, [record(site, "Sirketiniz A.Ş.", 1)], site.host)
     load(page)

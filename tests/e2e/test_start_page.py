@@ -17,7 +17,7 @@ from gi.repository import GLib
 from harness import hosts, screenshots
 from harness.home import APP_ID
 from harness.program import OBJECT_PATH
-from harness.waiting import wait_until
+from harness.waiting import program_waits, wait_until
 from harness.web import Response
 
 START_PAGE = "lvapp://localhost/index.html"
@@ -307,7 +307,7 @@ DEGIL = "Bu adreste Lumiveta kurulumu bulunamadı."
 
 @pytest.mark.timeout(150)
 @pytest.mark.parametrize("failure, message", [
-    ("no answer", HATA_METIN),          # held past the 8 s of an opening
+    ("no answer", HATA_METIN),          # held past the time-out of an opening
     ("dropped", HATA_METIN),
     ("not json", DEGIL),
     ("another host", DEGIL),
@@ -315,7 +315,8 @@ DEGIL = "Bu adreste Lumiveta kurulumu bulunamadı."
 def test_unreachable_company_shows_the_error_card_and_try_again_repeats(webdriver, web, failure,
                                                                         message):
     site = company(web)
-    page = webdriver.start(env=TURKISH)
+    # The opening's time-out of eight seconds is under three here.
+    page = webdriver.start(env={**TURKISH, **program_waits(0.3)})
     card(page)
     seed(page, [record(site, "Sirketiniz", 10)], etkin=site.host)
     failing = {
@@ -525,24 +526,35 @@ def test_email_sign_in_ends_on_the_company_sign_in_page_with_code_and_verifier(w
     assert "ali.veli" not in json.dumps(saved)
 
 
-@pytest.mark.timeout(180)
+# Every state the resend button goes through from here on: its text, and whether it is off.
+RECORD_RESEND = """const b = document.getElementById('lv-kod-yeniden');
+window.lvResend = [];
+new MutationObserver(() => window.lvResend.push([b.textContent, b.disabled]))
+  .observe(b, {attributes: true, childList: true, characterData: true, subtree: true});"""
+
+
+@pytest.mark.timeout(120)
 def test_resend_waits_sixty_seconds_then_sends_a_new_code_for_the_same_address(webdriver, web):
     handles = iter(["1" * 32, "2" * 32])
     hub = central(web, send=lambda _request: answer({"ok": True, "b": next(handles)}),
                   check=answer({"code": "lvk_gm_sure", "message": "Kodun süresi doldu (sunucu)."}, 400))
-    page = webdriver.start(env=ENGLISH)
+    # Its sixty seconds tick faster here; the script tests hold the real second.
+    page = webdriver.start(env={**ENGLISH, **program_waits(0.05)})
     card(page)
     send_code(page, "ali@sirketiniz.example")
     page.find("#lv-kod-girdi").type("111111")
 
     page.wait_for_script("(b => !b.disabled && b.textContent === 'Resend code')"
-                         "(document.getElementById('lv-kod-yeniden'))", timeout=120)
+                         "(document.getElementById('lv-kod-yeniden'))", timeout=60)
+    page.execute(RECORD_RESEND)
     page.find("#lv-kod-yeniden").click()
 
     wait_until(lambda: len(hub.requests(SEND)) == 2, 30, "a second send")
-    page.wait_for_script("document.getElementById('lv-kod-girdi').value === '' && "
-                         "document.getElementById('lv-kod-yeniden').disabled", 30)
-    assert re.fullmatch(r"Resend code \((60|59|58)\)", resend_label(page))
+    page.wait_for_script("document.getElementById('lv-kod-girdi').value === ''", 30)
+    # Sixty again, one by one, then the button is back.
+    page.wait_for_script("window.lvResend.length > 0 && !window.lvResend.at(-1)[1]", 60)
+    assert page.execute("return window.lvResend") == (
+        [[f"Resend code ({n})", True] for n in range(60, 0, -1)] + [["Resend code", False]])
     assert [form(r)["eposta"] for r in hub.requests(SEND)] == ["ali@sirketiniz.example"] * 2
     page.find("#lv-kod-girdi").type("222222" + ENTER)
     # The English interface shows its own text for the code, not the server's message.
@@ -621,7 +633,7 @@ ADDRESS_CASES = [
     served("JSON list", lambda s: answer([info(s)]), ("warning", DEGIL)),
     served("valid body with status 500", lambda s: answer(info(s), 500), ("warning", DEGIL)),
     served("20 MB that is not JSON", lambda s: answer(b"{" * HUGE), ("warning", DEGIL)),
-    # The answer starts but its body comes after the 10 s: the body counts as missing.
+    # The answer starts but its body comes after the time-out: the body counts as missing.
     served("body slower than the time-out",
            lambda s: Response(200, json.dumps(info(s)), "application/json", dict(CORS),
                               body_gate=s._web.new_gate()), ("warning", DEGIL)),
@@ -644,7 +656,9 @@ SETTLED = f"""(() => {{
 @pytest.mark.timeout(300)
 def test_typed_addresses_and_hostile_company_answers(webdriver, web):
     site = company(web)
-    page = webdriver.start(env=TURKISH)
+    # The ten seconds of the product information's time-out are three here: still far more
+    # than any answer on loopback takes.
+    page = webdriver.start(env={**TURKISH, **program_waits(0.3)})
     card(page)
     page.find("#lv-adrese-gec").click()
     failures = []

@@ -353,7 +353,12 @@ const INFO = "/wp-json/lvk/v1/uygulama-bilgi";
 
 // Starts the page with `items` stored in local storage; every origin answers the product
 // information request as a product installation of its own host would.
-function startPage(items, etkin, ek = [], { reachable = () => true, timers = { setTimeout, clearTimeout } } = {}) {
+function startPage(
+  items,
+  etkin,
+  ek = [],
+  { reachable = () => true, timers = { setTimeout, clearTimeout }, zaman, crypto } = {}
+) {
   const listeners = { window: {}, document: {} };
   const listen = (on) => (type, fn) => (listeners[on][type] ||= []).push(fn);
   const doc = { activeElement: null, elements: new Map(), hidden: false, addEventListener: listen("document") };
@@ -373,6 +378,8 @@ function startPage(items, etkin, ek = [], { reachable = () => true, timers = { s
   const win = {
     document: doc,
     LUMIVETA_IZINLI_EK: ek,
+    LUMIVETA_ZAMAN: zaman,
+    crypto,
     localStorage: {
       getItem: (k) => (storage.has(k) ? storage.get(k) : null),
       setItem: (k, v) => storage.set(k, String(v)),
@@ -386,8 +393,14 @@ function startPage(items, etkin, ek = [], { reachable = () => true, timers = { s
       asked.push(String(address));
       if (!reachable()) return Promise.reject(new TypeError("Load failed"));
       const origin = String(address).slice(0, -INFO.length);
-      const body = { urun: "lumiveta", ad: "Şirket", uygulama: `${origin}/uygulama/`, giris: `${origin}/giris` };
-      return Promise.resolve({ status: 200, json: () => Promise.resolve(body) });
+      const body = String(address).endsWith("/giris-eposta")
+        ? { ok: true, b: "1".repeat(32) } // the central service sent a code
+        : { urun: "lumiveta", ad: "Şirket", uygulama: `${origin}/uygulama/`, giris: `${origin}/giris` };
+      return Promise.resolve({
+        status: 200,
+        json: () => Promise.resolve(body),
+        text: () => Promise.resolve(JSON.stringify(body)),
+      });
     },
   };
   const context = vm.createContext({ window: win, URL, encodeURIComponent });
@@ -537,6 +550,74 @@ describe("the error card tries the company again by itself", () => {
     assert.deepEqual(p.left, [`${KOK}/uygulama/`]);
     assert.deepEqual(c.pending(), []);
   });
+});
+
+describe("the page's own waits: the real ones, or a test build's shorter ones", () => {
+  const HOST = "acme.kelmar.example";
+  const KOK = `https://${HOST}`;
+  const SAVED = [{ host: HOST, ad: "Acme", logo: "", uygulama: `${KOK}/uygulama/`, giris: `${KOK}/giris`, son: 1, kok: KOK }];
+  // The saved company's time-out, the first pause of its error card while hidden, a typed
+  // address's time-out and the resend countdown's second.
+  const REAL = { opening: [8000], hiddenCard: [60000], typed: [10000], countdown: [1000] };
+  const cases = [
+    // [the scale the shell hands (window.LUMIVETA_ZAMAN), the waits]
+    [undefined, REAL],
+    [1, REAL],
+    [0.05, { opening: [400], hiddenCard: [3000], typed: [500], countdown: [50] }],
+    [0.001, { opening: [8], hiddenCard: [60], typed: [10], countdown: [1] }],
+    // Nothing the shell hands: the real waits.
+    [0, REAL],
+    [-0.5, REAL],
+    [2, REAL],
+    [Infinity, REAL],
+    [NaN, REAL],
+    ["0.05", REAL],
+    [null, REAL],
+  ];
+
+  // Every wait the page asks for, by kind; none of them runs.
+  function recorder() {
+    const asked = [];
+    let next = 1;
+    const record = (fn, ms) => (asked.push(ms), next++);
+    return {
+      timers: { setTimeout: record, clearTimeout() {}, setInterval: record, clearInterval() {} },
+      take: () => asked.splice(0),
+    };
+  }
+
+  for (const [zaman, expected] of cases) {
+    test(`scale ${String(zaman)} → ${JSON.stringify(expected)}`, async () => {
+      const seen = {};
+      const opening = recorder();
+      const p = startPage(SAVED, HOST, [], { reachable: () => false, timers: opening.timers, zaman });
+      await settled();
+      assert.deepEqual(p.shown(), ["lv-hata"]);
+      seen.opening = opening.take();
+      p.doc.hidden = true;
+      p.fire("document", "visibilitychange");
+      seen.hiddenCard = opening.take();
+
+      const fresh = recorder();
+      const q = startPage([], "", [], { timers: fresh.timers, zaman, crypto: globalThis.crypto });
+      await settled();
+      const $ = (id) => q.doc.getElementById(id);
+      $("lv-adrese-gec").click();
+      $("lv-adres").value = HOST;
+      $("lv-form").listeners.submit[0]({ preventDefault() {} });
+      await settled();
+      assert.deepEqual(q.shown(), ["lv-onay"]);
+      seen.typed = fresh.take();
+      $("lv-onay-vazgec").click();
+      $("lv-ep").value = "ali@sirketiniz.example";
+      $("lv-ep-form").listeners.submit[0]({ preventDefault() {} });
+      await settled();
+      assert.deepEqual(q.shown(), ["lv-kod"]);
+      seen.countdown = fresh.take();
+
+      assert.deepEqual(seen, expected);
+    });
+  }
 });
 
 describe("a warning and its field, as a screen reader meets them", () => {

@@ -82,6 +82,22 @@ describe("installation", () => {
     });
   }
 
+  const scales = [
+    // [address, AYAR.zaman, window.LUMIVETA_ZAMAN]: only the start page is handed the scale
+    [LOCAL, 0.05, 0.05],
+    [LOCAL, undefined, undefined],
+    [LOCAL, "0.05", undefined],
+    [COMPANY, 0.05, undefined],
+    ["https://evil.test/", 0.05, undefined],
+  ];
+  for (const [href, zaman, handed] of scales) {
+    test(`${href} with time scale ${JSON.stringify(zaman)}: ${JSON.stringify(handed)}`, () => {
+      const p = page(href, { ayar: { zaman } });
+      assert.equal(p.win.LUMIVETA_ZAMAN, handed);
+      assert.equal("LUMIVETA_ZAMAN" in p.win, handed !== undefined);
+    });
+  }
+
   test("test hosts that are not an array count as none", () => {
     const p = page("http://dev.test:8080/", { ayar: { deneme: "dev.test:8080" } });
     assert.equal("Capacitor" in p.win, false);
@@ -586,6 +602,25 @@ describe("polling times", () => {
       const p = page(href, { server: json({}), ...options });
       assert.deepEqual(await times(p, span, steps), expected);
       assert.ok(p.clock.pending().length <= 1, "never more than one poll timer");
+    });
+  }
+
+  // A test build's time scale (AYAR.zaman) shortens every wait of the polling alike.
+  const scaled = [
+    // [name, AYAR.zaman, page options, steps, span, expected request times]
+    ["at half: 1.5 s after load, then every 30 s", 0.5, { storage: { [JETON]: TOKEN } }, {}, 65_000, [1500, 31500, 61500]],
+    ["at half: a poll 7 s before load holds the first one back to 10.25 s after it", 0.5, { storage: { [JETON]: TOKEN, [SON]: String(START - 7000) } }, {}, 10_000, [3250]],
+    ["at half: focus plans a poll in 250 ms", 0.5, { storage: { [JETON]: TOKEN } }, { 15_000: focus }, 20_000, [1500, 15250]],
+    ["at half: the server's interval too", 0.5, { storage: { [JETON]: TOKEN }, server: json({ aralik: 120 }) }, {}, 65_000, [1500, 61500]],
+    // Nothing the shell would hand: the real waits.
+    ["scale 2: the real waits", 2, { storage: { [JETON]: TOKEN } }, {}, 70_000, [3000, 63000]],
+    ["scale 0: the real waits", 0, { storage: { [JETON]: TOKEN } }, {}, 70_000, [3000, 63000]],
+    ["scale as text: the real waits", "0.5", { storage: { [JETON]: TOKEN } }, {}, 70_000, [3000, 63000]],
+  ];
+  for (const [name, zaman, options, steps, span, expected] of scaled) {
+    test(name, async () => {
+      const p = page(COMPANY, { server: json({}), ...options, ayar: { zaman } });
+      assert.deepEqual(await times(p, span, steps), expected);
     });
   }
 

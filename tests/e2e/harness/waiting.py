@@ -19,6 +19,15 @@ def bound(seconds: float) -> float:
     return seconds * PATIENCE
 
 
+def program_waits(scale: float) -> dict[str, str]:
+    """The program's environment for a test that waits out one of its own real-time waits
+    (a hang bound, a retry pause, the start page's time-outs or resend countdown, the
+    bridge's polling times): those run
+    at `scale` of their length in a test build, more on a slow machine. The real lengths are
+    checked by the unit and script tests."""
+    return {"LUMIVETA_ZAMAN": f"{min(1.0, scale * PATIENCE):.6f}"}
+
+
 class WaitTimeout(AssertionError):
     """Raised when an awaited condition did not come true in time."""
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace lv {
 namespace {
@@ -21,6 +22,21 @@ TEST(Ayar, ListsTestHostsInOrderAndEscapesThem) {
         R"({"deneme":["b.test:8080","a\"x","bad)"
         "\xEF\xBF\xBD"
         R"("],"derleme":"1.0.0","isletim":"linux","surum":"1.0.0","yerelKok":"lvapp://localhost"})");
+}
+
+TEST(Ayar, NamesTheTimeScaleOnlyWhenItIsNotTheRealOne) {
+    const std::pair<double, const char*> cases[] = {
+        {1.0, R"("yerelKok":"lvapp://localhost"})"},
+        {0.05, R"("yerelKok":"lvapp://localhost","zaman":0.05})"},
+        {0.5, R"("yerelKok":"lvapp://localhost","zaman":0.5})"},
+    };
+    for (const auto& [scale, end] : cases) {
+        const std::string ayar = ayar_json({}, scale);
+        EXPECT_TRUE(ayar.ends_with(end)) << ayar;
+        EXPECT_EQ(nlohmann::json::parse(ayar).contains("zaman"), scale != 1.0) << ayar;
+    }
+    const auto page = injected_scripts({}, 0.05).at(1).source;
+    EXPECT_NE(page.find("var AYAR = " + ayar_json({}, 0.05) + ";"), std::string::npos);
 }
 
 TEST(PageScript, ReplacesEveryPlaceholderAndNothingElse) {
