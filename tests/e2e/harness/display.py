@@ -1,5 +1,6 @@
-"""The run's display: one Xvfb (the X11 lanes) or one headless sway (the Wayland lane,
-LUMIVETA_E2E_DISPLAY=wayland), its windows and screenshots of it."""
+"""The run's display: one Xvfb (the X11 lanes), one headless sway (the Wayland lane,
+LUMIVETA_E2E_DISPLAY=wayland) or one headless GNOME Shell (LUMIVETA_E2E_DISPLAY=gnome), its
+windows and screenshots of it."""
 
 from __future__ import annotations
 
@@ -9,6 +10,7 @@ import subprocess
 from pathlib import Path
 
 from . import processes, x11
+from .gnome import GnomeShell
 from .wayland import Compositor
 
 WIDTH, HEIGHT = 1920, 1080
@@ -71,11 +73,13 @@ class Display:
         self._log.close()
 
 
-def open_display(folder: Path, logs: Path) -> Display | Compositor:
-    """The display that LUMIVETA_E2E_DISPLAY names: x11 (the default) or wayland."""
+def open_display(folder: Path, logs: Path, loop) -> Display | Compositor | GnomeShell:
+    """The display that LUMIVETA_E2E_DISPLAY names: x11 (the default), wayland or gnome."""
     kind = os.environ.get("LUMIVETA_E2E_DISPLAY", "x11")
     if kind == "wayland":
         return Compositor(folder, logs / "sway.log")
+    if kind == "gnome":
+        return GnomeShell(folder, logs, loop)
     if kind != "x11":
-        raise ValueError(f"LUMIVETA_E2E_DISPLAY={kind!r}: x11 or wayland")
+        raise ValueError(f"LUMIVETA_E2E_DISPLAY={kind!r}: x11, wayland or gnome")
     return Display(logs / "xvfb.log")
