@@ -14,7 +14,6 @@ from __future__ import annotations
 
 import os
 import shutil
-import sys
 import subprocess
 import threading
 from pathlib import Path
@@ -32,7 +31,6 @@ from .waiting import Recorder, bound, wait_until
 WIDTH, HEIGHT = 1920, 1080
 SOCKET = "wayland-0"
 EXTENSION = "ubuntu-appindicators@ubuntu.com"
-FIXTURES = Path(__file__).resolve().parents[1] / "fixtures"
 LAUNCHER_ENTRY = Path(__file__).resolve().parents[3] / "packaging" / "lumiveta.desktop.in"
 
 # Keys by their X keysyms, as RemoteDesktop takes them.
@@ -182,9 +180,6 @@ class GnomeShell:
     def shown_windows(self, title: str) -> list["Window"]:
         return [window for window in self.find_windows(title) if window.viewable]
 
-    def focused_title(self) -> str | None:
-        return next((w.get("title") for w in self.windows() if w.get("has-focus")), None)
-
     # --- input and screenshots --------------------------------------------------------
 
     def keys(self, *names: str) -> None:
@@ -304,44 +299,6 @@ class Window:
     def wait_viewable(self, viewable: bool = True, timeout: float = 10.0) -> None:
         wait_until(lambda: self.viewable == viewable, timeout,
                    f"the window {self.title!r} to be {'shown' if viewable else 'hidden'}")
-
-
-class TokenSource:
-    """A focused client that asks the shell for activation tokens, as a launcher does when the
-    user starts something from it: mutter issues one for the serial of a key the client got."""
-
-    TITLE = "token source"
-
-    def __init__(self, shell: GnomeShell, env: dict[str, str], log: Path) -> None:
-        self.shell = shell
-        self._log = open(log, "wb")
-        self.process = subprocess.Popen(
-            [sys.executable, str(FIXTURES / "token_source.py")],
-            env={**env, "GDK_BACKEND": "wayland", "NO_AT_BRIDGE": "1"},
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self._log)
-        assert self._line() == "ready"
-        # A new window takes the focus in GNOME.
-        wait_until(lambda: shell.focused_title() == self.TITLE, 15,
-                   "the token source to have the focus")
-
-    def _line(self) -> str:
-        line = self.process.stdout.readline().decode().strip()
-        if not line:
-            raise AssertionError(f"the token source ended with {self.process.wait(bound(10))}")
-        return line
-
-    def token(self) -> str:
-        focused = self.shell.focused_title()
-        assert focused == self.TITLE, f"the focus is at {focused!r}, not the token source"
-        self.shell.keys("t")
-        kind, _, value = self._line().partition(" ")
-        assert kind == "token" and value, f"no token from the shell: {kind} {value}"
-        return value
-
-    def close(self) -> None:
-        processes.stop(self.process)
-        self.process.stdout.close()
-        self._log.close()
 
 
 class BusMonitor:
