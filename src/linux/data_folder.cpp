@@ -1,6 +1,7 @@
 #include "linux/data_folder.hpp"
 
 #include "linux/desktop.hpp"
+#include "linux/own_file.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <cerrno>
@@ -33,10 +34,10 @@ Result<void> make_private(int fd, const std::filesystem::path& file) {
         return fail(file.string() + ": " + g_strerror(errno));
     }
     if (!S_ISREG(status.st_mode)) {
-        return fail(file.string() + ": not a regular file");
+        return fail(refused_file_report(file.string(), FileKind::special));
     }
     if (status.st_uid != ::geteuid()) {
-        return fail(file.string() + ": owned by another user");
+        return fail(file.string() + ": owned by another user; left alone");
     }
     // Warning: the file holds the user's sign-in to the company; nobody else may read it.
     if ((status.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
@@ -48,13 +49,15 @@ Result<void> make_private(int fd, const std::filesystem::path& file) {
 } // namespace
 
 Result<void> prepare_private_file(const std::filesystem::path& file) {
-    // O_NOFOLLOW: a link is not the program's file; O_NONBLOCK: a pipe does not hold the
-    // start until someone writes into it.
+    // A look first, as at every file of ours: a link, a pipe or a folder is left alone.
+    if (const FileKind kind = look_at(file);
+        kind != FileKind::missing && kind != FileKind::regular) {
+        return fail(refused_file_report(file.string(), kind));
+    }
+    // What is put there after the look is neither followed (O_NOFOLLOW) nor waited on
+    // (O_NONBLOCK).
     const int fd =
         ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == ELOOP) {
-        return fail(file.string() + ": a link, not followed");
-    }
     if (fd < 0) {
         return fail(file.string() + ": " + g_strerror(errno));
     }

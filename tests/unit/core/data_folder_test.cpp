@@ -81,13 +81,14 @@ TEST(WebDataFolders, ACookieFileThatCannotBeUsedKeepsOnlyTheCookiesInMemory) {
     testing::FakeDesktop desktop;
     desktop.folder = data;
     desktop.cache = cache;
-    desktop.unusable_files = {{cookies, cookies.string() + ": a link, not followed"}};
+    desktop.unusable_files = {
+        {cookies, cookies.string() + ": a link, not a file of ours; left alone"}};
 
     EXPECT_EQ(choose_web_data_folders(desktop), (WebDataFolders{web, cache, std::nullopt}));
     EXPECT_EQ(desktop.reports,
               std::vector<std::string>{cookies.string() +
-                                       ": a link, not followed; this run keeps its cookies in "
-                                       "memory only"});
+                                       ": a link, not a file of ours; left alone; this run "
+                                       "keeps its cookies in memory only"});
 }
 
 } // namespace
