@@ -123,9 +123,12 @@ gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 // A dialog of the page's script or the page's print dialog holds its process until the user
-// answers it.
+// answers it. The engine says when one opens but not when it closes: the input that answers
+// it asks for a sign of life, whose answer ends the wait.
 gboolean on_page_waits_for_user(WebKitWebView*, gpointer, gpointer data) {
-    static_cast<Shell*>(data)->page_waits_for_user = true;
+    auto& shell = *static_cast<Shell*>(data);
+    shell.page_waits_for_user = true;
+    shell.life_answered.reset();
     return FALSE; // the engine shows it as usual
 }
 
