@@ -183,6 +183,30 @@ def test_a_stopped_process_of_a_shown_page_is_ended_at_the_users_input(webdriver
 
 
 @pytest.mark.timeout(240)
+def test_input_while_the_pages_alert_is_open_ends_nothing(webdriver, web, display):
+    # An alert holds the page's process until the user answers it: no sign of life comes,
+    # and none is owed.
+    site = polling_company(web)
+    waits = program_waits(0.25)
+    page = webdriver.start(env=waits)
+    page.get(site.url("/panel"))
+    window = x11.shown_window(display.name, TITLE)
+    page.execute("setTimeout(() => alert('Onay'), 0)")
+    wait_until(lambda: page.call("GET", "/alert/text") == "Onay", LONG, "the alert")
+    info = window.info()
+    x11.xdotool(display.name, "mousemove", str(info.x + info.width // 2),
+                str(info.y + info.height // 2), "click", "1")
+
+    # Past the shortened bound, and a little more: an absence has no event to wait for.
+    time.sleep(20 * float(waits["LUMIVETA_ZAMAN"]) + 5)
+    assert page.call("GET", "/alert/text") == "Onay"  # still open, the page still there
+    page.call("POST", "/alert/accept", {})
+
+    assert page.execute("return location.pathname") == "/panel"
+    assert count(site, "/panel") == 1
+
+
+@pytest.mark.timeout(240)
 def test_a_company_down_at_start_opens_by_itself_when_the_network_returns(webdriver, web,
                                                                            network):
     site = company(web, hosts.COMPANY_TR)
