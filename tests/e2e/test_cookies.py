@@ -11,7 +11,7 @@ import stat
 import pytest
 
 from harness import hosts
-from harness.processes import command_line, descendants, gone
+from harness.processes import gone, web_processes
 from harness.waiting import wait_until
 from harness.web import Response
 from harness.webdriver import program_pid
@@ -67,11 +67,6 @@ def test_the_sign_in_survives_the_end_of_a_run(webdriver, shell, company, home, 
     web = home.app_data / "web"
     assert stat.S_IMODE((web / "cookies.sqlite").stat().st_mode) == 0o600
     assert stat.S_IMODE(web.stat().st_mode) == 0o700
-
-
-def web_processes() -> list[int]:
-    return [pid for pid in descendants(os.getpid()) if "WebKitWebProcess" in command_line(pid)
-            and not gone(pid)]
 
 
 @pytest.mark.timeout(240)

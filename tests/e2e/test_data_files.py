@@ -17,7 +17,7 @@ import pytest
 from harness import hosts
 from harness.program import TITLE
 from harness.waiting import bound, wait_until
-from test_page_recovery import reports
+from harness.webdriver import reports
 from test_permissions import ALLOW, COMPANY_ORIGIN, answered, open_company
 from permission_page import html
 

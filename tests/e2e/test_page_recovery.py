@@ -11,7 +11,8 @@ from pathlib import Path
 import pytest
 
 from harness import hosts, x11
-from harness.processes import command_line, descendants
+from harness.processes import web_processes
+from harness.webdriver import reports
 from harness.program import TITLE
 from harness.waiting import program_waits, wait_until
 from test_start_page import (INFO, START_PAGE, answer, company, info, load, record, seed,
@@ -22,11 +23,6 @@ POLL = "/wp-json/lvk/v1/masaustu-bildirim"
 PANEL = ("<title>Panel</title><script>"
          "Capacitor.nativePromise('PushNotifications', 'register');</script>")
 LONG = 90.0  # a new web process under the sandbox, on a loaded machine
-
-
-def web_processes() -> list[int]:
-    return [pid for pid in descendants(os.getpid()) if "WebKitWebProcess" in command_line(pid)
-            and Path(f"/proc/{pid}/stat").exists()]
 
 
 def end_the_page() -> list[int]:
@@ -46,14 +42,6 @@ def polling_company(web):
 
 def count(site, path: str, method: str = "GET") -> int:
     return len([r for r in site.requests(path) if r.method == method])
-
-
-def reports(logs) -> list[str]:
-    """The lines the program wrote about what it did by itself (its standard error goes to
-    the WebDriver log)."""
-    text = (logs / "webdriver-1.log").read_text(errors="replace")
-    return [line.removeprefix("lumiveta: ") for line in text.splitlines()
-            if line.startswith("lumiveta: ")]
 
 
 @pytest.mark.timeout(240)

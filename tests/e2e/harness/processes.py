@@ -35,6 +35,12 @@ def gone(pid: int) -> bool:
     return info is None or info[1] == "Z"
 
 
+def web_processes() -> list[int]:
+    """The web engine's page processes below this run (and the sandboxes that wrap them)."""
+    return [pid for pid in descendants(os.getpid())
+            if "WebKitWebProcess" in command_line(pid) and not gone(pid)]
+
+
 def command_line(pid: int) -> str:
     try:
         return Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace").strip()

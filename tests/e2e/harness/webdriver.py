@@ -220,6 +220,14 @@ class Session:
             self.driver.call("DELETE", f"/session/{self.id}", timeout=20)
 
 
+def reports(logs: Path) -> list[str]:
+    """The lines the program that the first WebDriver session started wrote about what it
+    did by itself (its standard error goes to the driver's log)."""
+    text = (logs / "webdriver-1.log").read_text(errors="replace")
+    return [line.removeprefix("lumiveta: ") for line in text.splitlines()
+            if line.startswith("lumiveta: ")]
+
+
 def program_pid(session: Session) -> int:
     """The program that WebKitWebDriver started for this session."""
     driver = session.driver.process.pid
