@@ -165,22 +165,21 @@
     }
   }
 
-  // Removes the listeners of `eklenti` for which `secilen(kayit, olay)` holds; a new array
-  // each time, so that an emission under way keeps the copy it walks.
-  function dinleyiciSil(eklenti, secilen) {
-    var onek = eklenti + ":";
-    var anahtarListesi = anahtarlar(dinleyici);
-    for (var i = 0; i < anahtarListesi.length; i++) {
-      var anahtar = anahtarListesi[i];
-      if (kes(anahtar, 0, onek.length) !== onek) continue;
-      var olay = kes(anahtar, onek.length);
-      var kalan = [];
-      var liste = dinleyici[anahtar];
-      for (var j = 0; j < liste.length; j++) {
-        if (!secilen(liste[j], olay)) kalan[kalan.length] = liste[j];
-      }
-      dinleyici[anahtar] = kalan;
+  // A text option of a page's call: "" when absent.
+  function secenek(ops, ad) {
+    return ops && ops[ad] !== undefined && ops[ad] !== null ? Metin(ops[ad]) : "";
+  }
+
+  // Keeps only the listener records under `anahtar` for which `tut` holds, in a new array,
+  // so that an emission under way keeps the copy it walks.
+  function suz(anahtar, tut) {
+    var liste = dinleyici[anahtar];
+    if (!liste) return;
+    var kalan = [];
+    for (var i = 0; i < liste.length; i++) {
+      if (tut(liste[i])) kalan[kalan.length] = liste[i];
     }
+    dinleyici[anahtar] = kalan;
   }
 
   // The shell hands each event's data over as JSON text, parsed here with our own
@@ -583,17 +582,19 @@
   function dinleyiciYontemleri(eklenti) {
     var tablo = eklentiler[eklenti];
     tablo.removeListener = function (ops) {
-      var kimlik = ops && ops.callbackId !== undefined && ops.callbackId !== null ? Metin(ops.callbackId) : "";
-      var olay = ops && ops.eventName !== undefined && ops.eventName !== null ? Metin(ops.eventName) : "";
-      dinleyiciSil(eklenti, function (kayit, kayitOlay) {
-        return kayit.id === kimlik && kayitOlay === olay;
+      var kimlik = secenek(ops, "callbackId");
+      suz(eklenti + ":" + secenek(ops, "eventName"), function (kayit) {
+        return kayit.id !== kimlik;
       });
       return vaatCoz(undefined);
     };
     tablo.removeAllListeners = function () {
-      dinleyiciSil(eklenti, function () {
-        return true;
-      });
+      var anahtarListesi = anahtarlar(dinleyici);
+      for (var i = 0; i < anahtarListesi.length; i++) {
+        if (kes(anahtarListesi[i], 0, eklenti.length + 1) === eklenti + ":") {
+          delete dinleyici[anahtarListesi[i]];
+        }
+      }
       return vaatCoz(undefined);
     };
   }
@@ -666,8 +667,7 @@
         if (yontem !== "addListener" || typeof fn !== "function" || !sahipMi(eklentiler, eklenti)) {
           return "";
         }
-        var olay = ops && ops.eventName !== undefined && ops.eventName !== null ? Metin(ops.eventName) : "";
-        var anahtar = eklenti + ":" + olay;
+        var anahtar = eklenti + ":" + secenek(ops, "eventName");
         var liste = dinleyici[anahtar] || (dinleyici[anahtar] = []);
         sayac += 1;
         var kayit = bosNesne(null);
