@@ -50,9 +50,18 @@ std::vector<InjectedScript> injected_scripts(std::span<const std::string> test_h
     page += page_script(bridge_text(), ayar_json(test_hosts, time_scale));
     page += '\n';
     page += channel_seal_text();
+    // Warning: a frame whose document never came from a response (srcdoc, about:blank,
+    // data:, blob:, javascript:) passes no response policy decision; this script, which the
+    // engine starts in the document of every frame however it came about, counts it before
+    // any script of the frame can ask for anything, and the page can neither send nor stop
+    // its message.
+    std::string frame_counter = "if (window !== window.top) window.webkit.messageHandlers.";
+    frame_counter += frame_message;
+    frame_counter += ".postMessage(0);";
     return {
         {std::string(channel_text()), channel_world, ScriptFrames::top_frame_only},
         {std::move(page), {}, ScriptFrames::top_frame_only},
+        {std::move(frame_counter), frame_check_world, ScriptFrames::all_frames},
     };
 }
 

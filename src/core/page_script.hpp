@@ -22,6 +22,12 @@ std::string page_script(std::string_view bridge, std::string_view ayar);
 // the page's Content-Security-Policy does not bind it (kanal.js says why that is safe).
 inline constexpr std::string_view channel_world = "lumiveta-kanal";
 
+// The shell's own world for looking at a page's frames: the page's scripts can never reach
+// it, so nothing they redefine changes what it sees or says. In it, every frame's document
+// tells the shell that it is a frame, through the message handler of this name.
+inline constexpr std::string_view frame_check_world = "lumiveta-izin";
+inline constexpr std::string_view frame_message = "lvCerceve";
+
 // Where a script runs: always before the page's own scripts, at document start.
 enum class ScriptFrames { top_frame_only, all_frames };
 

@@ -1,5 +1,6 @@
 #include "linux/permissions.hpp"
 
+#include "core/page_script.hpp"
 #include "core/permissions.hpp"
 #include "linux/data_files.hpp"
 #include "linux/glib_ptr.hpp"
@@ -9,10 +10,6 @@
 
 namespace lv::linux_shell {
 namespace {
-
-// The world the frame check runs in: the page's scripts can never reach it, so nothing they
-// redefine (frames, location) changes its answer.
-constexpr const char* check_world = "lumiveta-izin";
 
 // Whether every frame below the top-level page has its origin and no sandbox. The engine
 // names neither the frame nor the origin of a request, so a page with any other frame
@@ -193,7 +190,8 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
         decide(std::move(pending), !shell.page_has_frames);
         return TRUE;
     }
-    webkit_web_view_evaluate_javascript(view, own_frames_script, -1, check_world, nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(view, own_frames_script, -1,
+                                        std::string(frame_check_world).c_str(), nullptr, nullptr,
                                         on_frames_checked, pending.release());
     return TRUE;
 }
@@ -262,7 +260,8 @@ gboolean on_query_permission_state(WebKitWebView* view, WebKitPermissionStateQue
     auto pending = std::make_unique<PendingQuery>(
         PendingQuery{static_cast<Shell*>(data), webkit_permission_state_query_ref(query), *kind,
                      uri ? uri : "", origin ? origin.get() : "null"});
-    webkit_web_view_evaluate_javascript(view, own_frames_script, -1, check_world, nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(view, own_frames_script, -1,
+                                        std::string(frame_check_world).c_str(), nullptr, nullptr,
                                         on_query_frames_checked, pending.release());
     return TRUE;
 }
@@ -285,15 +284,6 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     }
 }
 
-// Warning: a frame whose document never came from a response (srcdoc, about:blank, data:,
-// blob:, javascript:) passes no response policy decision. A script of the check world, which
-// the engine starts in the document of every frame however it came about, counts it before
-// any script of the frame can ask for anything; the page's scripts cannot reach that world,
-// so they can neither send this message nor stop it.
-constexpr const char* frame_message = "lvCerceve";
-constexpr const char* frame_counter_script =
-    "if (window !== window.top) window.webkit.messageHandlers.lvCerceve.postMessage(0);";
-
 void on_frame_document(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     shell.page_has_frames = true;
@@ -305,18 +295,14 @@ void on_frame_document(WebKitUserContentManager*, WebKitJavascriptResult* messag
     }
 }
 
+// The frame counter of injected_scripts speaks through this handler.
 void count_every_frame(Shell& shell) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(shell.view);
-    webkit_user_content_manager_register_script_message_handler_in_world(content, frame_message,
-                                                                         check_world);
-    g_signal_connect(content, "script-message-received::lvCerceve", G_CALLBACK(on_frame_document),
-                     &shell);
-    std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> script(
-        webkit_user_script_new_for_world(
-            frame_counter_script, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, check_world, nullptr, nullptr),
-        webkit_user_script_unref);
-    webkit_user_content_manager_add_script(content, script.get());
+    const std::string message(frame_message);
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        content, message.c_str(), std::string(frame_check_world).c_str());
+    g_signal_connect(content, ("script-message-received::" + message).c_str(),
+                     G_CALLBACK(on_frame_document), &shell);
 }
 
 } // namespace

@@ -84,6 +84,8 @@ TEST(InjectedScripts, TheChannelInItsWorldThenPageEndBridgeAndSealAsOneInThePage
         const std::vector<InjectedScript> expected{
             {std::string(channel_text()), "lumiveta-kanal", ScriptFrames::top_frame_only},
             {page, "", ScriptFrames::top_frame_only},
+            {"if (window !== window.top) window.webkit.messageHandlers.lvCerceve.postMessage(0);",
+             "lumiveta-izin", ScriptFrames::all_frames},
         };
         EXPECT_EQ(injected_scripts(hosts), expected) << ::testing::PrintToString(hosts);
     }
@@ -91,7 +93,7 @@ TEST(InjectedScripts, TheChannelInItsWorldThenPageEndBridgeAndSealAsOneInThePage
 
 TEST(InjectedScripts, EachPartStandsOnceInItsPlace) {
     const auto scripts = injected_scripts({});
-    ASSERT_EQ(scripts.size(), 2U);
+    ASSERT_EQ(scripts.size(), 3U);
     // The channel's own world is never the page's.
     EXPECT_FALSE(scripts[0].world.empty());
     EXPECT_EQ(scripts[0].source.find(channel_page_text()), std::string::npos);
