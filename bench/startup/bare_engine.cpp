@@ -16,9 +16,9 @@
 #include "core/local_origin.hpp"
 #include "core/local_scheme.hpp"
 #include "core/main_window.hpp"
-#include "linux/benchmark_mode.hpp"
-#include "linux/engine_choices.hpp"
-#include "linux/http_reply.hpp"
+#include "gtk3/benchmark_mode.hpp"
+#include "gtk3/engine_choices.hpp"
+#include "gtk3/http_reply.hpp"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -30,7 +30,7 @@
 namespace {
 
 using namespace lv;
-using namespace lv::linux_shell;
+using namespace lv::gtk3;
 
 constexpr std::string_view folder_name = "lumiveta-bare";
 

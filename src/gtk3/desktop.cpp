@@ -1,0 +1,139 @@
+#include "gtk3/desktop.hpp"
+
+#include "core/texts.hpp"
+#include "freedesktop/data_folder.hpp"
+#include "freedesktop/glib_ptr.hpp"
+#include "freedesktop/preferred_languages.hpp"
+#include "freedesktop/replace_file.hpp"
+#include "gtk3/activation.hpp"
+#include "gtk3/engine_choices.hpp"
+#include "gtk3/engine_languages.hpp"
+#include "gtk3/first_load.hpp"
+#include "gtk3/main_window.hpp"
+#include "gtk3/shell.hpp"
+#include "gtk3/tray.hpp"
+#include "gtk3/window_state.hpp"
+#include "lumiveta/build_settings.hpp"
+
+namespace lv::gtk3 {
+
+void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> body) {
+    const auto& texts = choose_texts(freedesktop::first_preferred_language());
+    shell_.notifications.send(title, body, texts[Text::notification_open]);
+}
+
+void GtkDesktop::notify_for_page(std::string_view title, std::optional<std::string_view> body,
+                                 const PageNotification& page) {
+    const auto& texts = choose_texts(freedesktop::first_preferred_language());
+    shell_.notifications.send(title, body, texts[Text::notification_open], page);
+}
+
+Result<void> GtkDesktop::open_with_default(std::string_view address) {
+    const std::string uri(address);
+    auto context = own(g_app_launch_context_new());
+    if (shell_.renderer_switched_off) {
+        drop_renderer_choice(context.get());
+    }
+    ErrorSlot error;
+    if (g_app_info_launch_default_for_uri(uri.c_str(), context.get(), error.out())) {
+        return {};
+    }
+    return fail(error.message());
+}
+
+std::optional<std::filesystem::path> GtkDesktop::data_folder() {
+    const char* base = g_get_user_data_dir();
+    if (base == nullptr || *base == '\0') {
+        return std::nullopt;
+    }
+    return std::filesystem::path(base) / std::string(settings::application_id);
+}
+
+Result<void> GtkDesktop::save_file(const std::filesystem::path& path, std::string_view contents) {
+    return freedesktop::replace_file(path, contents);
+}
+
+std::optional<std::string> GtkDesktop::first_preferred_language() {
+    return freedesktop::first_preferred_language();
+}
+
+StartAtLogin& GtkDesktop::start_at_login() {
+    return shell_.start_at_login;
+}
+
+void GtkDesktop::create_main_window(bool shown) {
+    gtk3::create_main_window(shell_, shown);
+}
+
+void GtkDesktop::hide_main_window() {
+    if (shell_.ana) {
+        gtk_widget_hide(GTK_WIDGET(shell_.ana));
+    }
+}
+
+void GtkDesktop::bring_main_window_forward() {
+    present_main_window(shell_);
+}
+
+void GtkDesktop::navigate_main_window(std::string_view address) {
+    if (shell_.view) {
+        webkit_web_view_load_uri(shell_.view, std::string(address).c_str());
+    }
+}
+
+void GtkDesktop::replace_main_window_page(std::string_view address) {
+    if (shell_.view == nullptr) {
+        return;
+    }
+    // Its process ended, the page has nothing left to cancel the load with; the engine
+    // starts a new process for the load.
+    webkit_web_view_terminate_web_process(shell_.view);
+    webkit_web_view_load_uri(shell_.view, std::string(address).c_str());
+}
+
+void GtkDesktop::evaluate_in_main_window(std::string_view script) {
+    if (shell_.view == nullptr) {
+        return;
+    }
+    // In the page's own world, where the bridge put __lvOlay; nobody waits for it.
+    webkit_web_view_evaluate_javascript(shell_.view, script.data(), gssize(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+// The tray (its indicator library, the icon's SVG loader, the menu's export on the bus)
+// cost 50-60 ms of the UI thread, which the start page's load needs more.
+Result<void> GtkDesktop::build_tray(std::span<const MenuEntry> menu) {
+    after_first_load(shell_, [this, entries = std::vector<MenuEntry>(menu.begin(), menu.end())] {
+        if (auto built = gtk3::build_tray(shell_, entries); !built) {
+            fail_start(built.error());
+        }
+    });
+    return {};
+}
+
+void GtkDesktop::set_tray_mark(std::string_view id, bool checked) {
+    gtk3::set_tray_mark(shell_, id, checked);
+}
+
+bool GtkDesktop::tray_shown() {
+    return shell_.tray_host;
+}
+
+void GtkDesktop::end_event_loop() {
+    save_window_geometry(shell_); // what the user arranged outlives the run
+    g_application_quit(G_APPLICATION(shell_.app));
+}
+
+std::optional<std::filesystem::path> GtkDesktop::cache_folder() {
+    return freedesktop::cache_folder();
+}
+
+Result<void> GtkDesktop::prepare_writable_folder(const std::filesystem::path& folder) {
+    return freedesktop::prepare_writable_folder(folder);
+}
+
+Result<void> GtkDesktop::prepare_private_file(const std::filesystem::path& file) {
+    return freedesktop::prepare_private_file(file);
+}
+
+} // namespace lv::gtk3

@@ -1,0 +1,190 @@
+#include "gtk3/find_bar.hpp"
+
+#include "core/find_in_page.hpp"
+
+namespace lv::gtk3 {
+namespace {
+
+constexpr guint32 find_options =
+    WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+
+const TextTable& texts(Shell& shell) {
+    return choose_texts(shell.desktop.first_preferred_language());
+}
+
+WebKitFindController* controller(Shell& shell) {
+    return webkit_web_view_get_find_controller(shell.view);
+}
+
+// Plain text into a plain label: what the page holds never becomes markup.
+void show_status(Shell& shell, const std::string& status) {
+    gtk_label_set_text(shell.find_status, status.c_str());
+}
+
+void search(Shell& shell) {
+    const char* text = gtk_entry_get_text(GTK_ENTRY(shell.find_entry));
+    if (!text || !*text) {
+        webkit_find_controller_search_finish(controller(shell));
+        show_status(shell, "");
+        return;
+    }
+    webkit_find_controller_search(controller(shell), text, find_options, max_counted_matches);
+    webkit_find_controller_count_matches(controller(shell), text, find_options,
+                                         max_counted_matches);
+}
+
+void step(Shell& shell, bool forward) {
+    const char* text = gtk_entry_get_text(GTK_ENTRY(shell.find_entry));
+    const char* searched = webkit_find_controller_get_search_text(controller(shell));
+    if (!text || !*text) {
+        return;
+    }
+    // After the bar was closed the engine has no search to step through: start it again.
+    if (!searched || g_strcmp0(searched, text) != 0) {
+        search(shell);
+        return;
+    }
+    if (forward) {
+        webkit_find_controller_search_next(controller(shell));
+    } else {
+        webkit_find_controller_search_previous(controller(shell));
+    }
+}
+
+void open(Shell& shell) {
+    gtk_search_bar_set_search_mode(shell.find_bar, TRUE);
+    gtk_widget_grab_focus(shell.find_entry);
+}
+
+void on_search_changed(GtkSearchEntry*, gpointer data) {
+    search(*static_cast<Shell*>(data));
+}
+
+void on_counted(WebKitFindController*, guint count, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    show_status(shell, match_count_text(texts(shell), count));
+}
+
+void on_failed(WebKitFindController*, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    show_status(shell, match_count_text(texts(shell), 0));
+}
+
+// However the bar closes (Escape, its close button), the highlight goes and the page has
+// the keyboard again.
+void on_mode_changed(GObject*, GParamSpec*, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    if (gtk_search_bar_get_search_mode(shell.find_bar)) {
+        return;
+    }
+    webkit_find_controller_search_finish(controller(shell));
+    show_status(shell, "");
+    gtk_widget_grab_focus(GTK_WIDGET(shell.view));
+}
+
+GtkWidget* icon_button(const char* icon, std::string_view tooltip, GCallback clicked,
+                       Shell& shell) {
+    GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
+    gtk_widget_set_tooltip_text(button, std::string(tooltip).c_str());
+    gtk_widget_set_can_focus(button, FALSE);
+    g_signal_connect_swapped(button, "clicked", clicked, &shell);
+    return button;
+}
+
+void on_previous(gpointer data) {
+    step(*static_cast<Shell*>(data), false);
+}
+
+void on_next(gpointer data) {
+    step(*static_cast<Shell*>(data), true);
+}
+
+void on_close(gpointer data) {
+    gtk_search_bar_set_search_mode(static_cast<Shell*>(data)->find_bar, FALSE);
+}
+
+GtkWidget* make_row(Shell& shell) {
+    const TextTable& t = texts(shell);
+    shell.find_entry = gtk_search_entry_new();
+    gtk_entry_set_placeholder_text(GTK_ENTRY(shell.find_entry),
+                                   std::string(t[Text::find_placeholder]).c_str());
+    gtk_entry_set_width_chars(GTK_ENTRY(shell.find_entry), 30);
+    shell.find_status = GTK_LABEL(gtk_label_new(""));
+    gtk_label_set_use_markup(shell.find_status, FALSE);
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_container_add(GTK_CONTAINER(row), shell.find_entry);
+    gtk_container_add(GTK_CONTAINER(row), icon_button("go-up-symbolic", t[Text::find_previous],
+                                                      G_CALLBACK(on_previous), shell));
+    gtk_container_add(GTK_CONTAINER(row), icon_button("go-down-symbolic", t[Text::find_next],
+                                                      G_CALLBACK(on_next), shell));
+    gtk_container_add(GTK_CONTAINER(row), GTK_WIDGET(shell.find_status));
+    gtk_box_pack_end(
+        GTK_BOX(row),
+        icon_button("window-close-symbolic", t[Text::find_close], G_CALLBACK(on_close), shell),
+        FALSE, FALSE, 0);
+    gtk_widget_set_hexpand(row, TRUE);
+    return row;
+}
+
+GtkWidget* make_find_bar(Shell& shell) {
+    GtkWidget* bar = gtk_search_bar_new();
+    shell.find_bar = GTK_SEARCH_BAR(bar);
+    GtkWidget* row = make_row(shell);
+    gtk_container_add(GTK_CONTAINER(bar), row);
+    // Not connected to the bar, which would empty the entry on closing: F3 finds the last
+    // text again, and Escape is the window's shortcut.
+    gtk_widget_show_all(bar);
+    g_signal_connect(shell.find_entry, "search-changed", G_CALLBACK(on_search_changed), &shell);
+    g_signal_connect(bar, "notify::search-mode-enabled", G_CALLBACK(on_mode_changed), &shell);
+    WebKitFindController* find = controller(shell);
+    g_signal_connect(find, "counted-matches", G_CALLBACK(on_counted), &shell);
+    g_signal_connect(find, "failed-to-find-text", G_CALLBACK(on_failed), &shell);
+    return bar;
+}
+
+// Made on first use, above the page: a window that never finds builds none of it at start.
+void ensure_find_bar(Shell& shell) {
+    if (shell.find_bar) {
+        return;
+    }
+    GtkBox* column = GTK_BOX(gtk_widget_get_parent(GTK_WIDGET(shell.view)));
+    GtkWidget* bar = make_find_bar(shell);
+    gtk_box_pack_start(column, bar, FALSE, FALSE, 0);
+    gtk_box_reorder_child(column, bar, 0);
+}
+
+} // namespace
+
+void find_bar_action(Shell& shell, WindowAction action) {
+    if (action == WindowAction::find_close && !shell.find_bar) {
+        return;
+    }
+    ensure_find_bar(shell);
+    switch (action) {
+    case WindowAction::find:
+        open(shell);
+        gtk_editable_select_region(GTK_EDITABLE(shell.find_entry), 0, -1);
+        return;
+    case WindowAction::find_next:
+    case WindowAction::find_previous:
+        // A closed bar has ended the engine's search: opening it starts the search again.
+        if (!gtk_search_bar_get_search_mode(shell.find_bar)) {
+            open(shell);
+            search(shell);
+            return;
+        }
+        step(shell, action == WindowAction::find_next);
+        return;
+    case WindowAction::find_close:
+        gtk_search_bar_set_search_mode(shell.find_bar, FALSE);
+        return;
+    default:
+        return;
+    }
+}
+
+bool find_entry_focused(const Shell& shell) {
+    return shell.find_entry && gtk_widget_has_focus(shell.find_entry);
+}
+
+} // namespace lv::gtk3

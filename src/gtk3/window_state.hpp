@@ -1,0 +1,12 @@
+// Keeps the main window's geometry in the data folder between runs (never visibility).
+#pragma once
+
+#include "gtk3/shell.hpp"
+
+namespace lv::gtk3 {
+
+void restore_window_geometry(Shell& shell);
+void track_window_geometry(Shell& shell);
+void save_window_geometry(Shell& shell);
+
+} // namespace lv::gtk3

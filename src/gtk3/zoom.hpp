@@ -1,0 +1,14 @@
+// The page zoom of the window: stepped by the shortcuts, remembered per company host in the
+// data folder, and put back when a page of that host is shown.
+#pragma once
+
+#include "core/shortcuts.hpp"
+#include "gtk3/shell.hpp"
+
+namespace lv::gtk3 {
+
+// Zooms in, out or back to the default, and remembers the level for the page's host.
+void change_zoom(Shell& shell, WindowAction action);
+void connect_zoom_signals(Shell& shell);
+
+} // namespace lv::gtk3
