@@ -85,6 +85,9 @@ class Desktop {
     // Calls retry_page (page_recovery.hpp) after `pause`, in place of any earlier call
     // still waiting.
     virtual void schedule_retry(std::chrono::minutes pause) = 0;
+    // Ends the web process of the page the window shows at once (a hung one); the engine then
+    // reports no end of its own.
+    virtual void end_page_process() = 0;
     // Runs a script in the page the window shows; nobody waits for it.
     virtual void evaluate_in_main_window(std::string_view script) = 0;
 

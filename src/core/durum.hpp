@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/download_names.hpp"
+#include "core/permission_memory.hpp"
 #include "url/url.hpp"
 
 #include <atomic>
@@ -55,6 +56,16 @@ struct PageRecovery {
     bool waiting = false; // the start page stands in for it until a retry or the network
 };
 
+// The sign of life asked of the page's process on the user's input (page_recovery.hpp).
+struct LifeCheck {
+    // When the process last answered; none since a dialog of the page's opened.
+    std::optional<std::chrono::steady_clock::time_point> answered;
+    unsigned question = 0; // which question is the open one
+    bool asking = false;
+    // A dialog of the page's script or its print dialog holds the process until answered.
+    bool page_waits_for_user = false;
+};
+
 // Whether the main window is shown and has the keyboard focus, as last told to the page.
 struct WindowActivity {
     bool shown = false;
@@ -78,6 +89,8 @@ struct Durum {
     Guarded<std::vector<std::string>> waiting_page_events;
     Guarded<WindowActivity> window_activity;
     Guarded<PageRecovery> page_recovery;
+    Guarded<LifeCheck> life_check;
+    Guarded<PermissionMemory> permissions;
     Guarded<std::optional<std::string>> last_download_name;
     // Destinations of downloads still running; they have their own lock.
     DownloadNames download_names;

@@ -109,7 +109,7 @@ Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments&
         return {};
     }
     if (arguments.forget_permissions) {
-        forget_permission_answers(desktop);
+        forget_permission_answers(desktop, durum);
     }
     // Before the window exists: the start page asks for the pending address as it loads.
     take_links_at_start(durum, arguments.links);
@@ -126,7 +126,7 @@ void later_launch(Desktop& desktop, Durum& durum, const LaunchArguments& argumen
         return;
     }
     if (arguments.forget_permissions) {
-        forget_permission_answers(desktop);
+        forget_permission_answers(desktop, durum);
     }
     if (!arguments.links.empty()) {
         handle_new_links(desktop, durum, new_link_payload(arguments.links));

@@ -3,6 +3,7 @@
 #include "core/address_class.hpp"
 #include "core/local_origin.hpp"
 #include "core/page_event.hpp"
+#include "core/permissions.hpp"
 #include "core/tray.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -142,6 +143,95 @@ void page_recovered(Durum& durum) {
         recovery.retries = 0;
         durum.page_recovery.set(std::move(recovery));
     }
+}
+
+namespace {
+
+// Whether something the user has to answer holds the page's process: that is no hang.
+bool held_for_user(const Durum& durum, const LifeCheck& life) {
+    return permission_question_holds_page(durum) || life.page_waits_for_user;
+}
+
+void page_hung(Desktop& desktop, Durum& durum, Clock::time_point now) {
+    desktop.end_page_process();
+    page_trouble(desktop, durum, PageTrouble::process_hung, "", now);
+}
+
+} // namespace
+
+void page_process_ended(Desktop& desktop, Durum& durum, bool by_shell, Clock::time_point now) {
+    if (!by_shell) {
+        page_trouble(desktop, durum, PageTrouble::process_ended, "", now);
+    }
+}
+
+std::chrono::seconds page_unresponsive(Desktop& desktop) {
+    return hang_bound(desktop.main_window_shown());
+}
+
+HangStep hang_bound_ended(Desktop& desktop, Durum& durum, bool responsive, Clock::time_point now) {
+    // A clipboard read holds the page's process until the user answers the permission
+    // dialog: that is no hang.
+    if (permission_question_holds_page(durum)) {
+        return HangStep::wait_again;
+    }
+    if (!responsive) {
+        page_hung(desktop, durum, now);
+    }
+    return HangStep::over;
+}
+
+std::optional<LifeQuestion> user_input(Desktop& desktop, Durum& durum, Clock::time_point now) {
+    LifeCheck life = durum.life_check.get();
+    if (!should_check_life(desktop.main_window_shown(), life.asking, life.answered, now)) {
+        return std::nullopt;
+    }
+    life.asking = true;
+    const unsigned number = ++life.question;
+    durum.life_check.set(life);
+    return LifeQuestion{number, hang_bound(true)};
+}
+
+bool life_answered(Durum& durum, unsigned number, Clock::time_point now) {
+    LifeCheck life = durum.life_check.get();
+    if (number != life.question) {
+        return false;
+    }
+    life.asking = false;
+    life.answered = now;
+    life.page_waits_for_user = false;
+    durum.life_check.set(life);
+    return true;
+}
+
+void page_dialog_opened(Durum& durum) {
+    LifeCheck life = durum.life_check.get();
+    life.page_waits_for_user = true;
+    life.answered.reset();
+    durum.life_check.set(life);
+}
+
+HangStep life_bound_ended(Desktop& desktop, Durum& durum, Clock::time_point now) {
+    LifeCheck life = durum.life_check.get();
+    if (!life.asking) {
+        return HangStep::over;
+    }
+    if (held_for_user(durum, life)) {
+        return HangStep::wait_again;
+    }
+    life.asking = false;
+    durum.life_check.set(life);
+    page_hung(desktop, durum, now);
+    return HangStep::over;
+}
+
+LoadFailStep load_failed(const Durum& durum, std::string_view address, LoadError error) {
+    // A load stopped on purpose is no failure; every other one means the page could not be
+    // reached.
+    if (error != LoadError::unreachable || !is_company_page(address, durum.test_hosts)) {
+        return LoadFailStep::engine_handles;
+    }
+    return LoadFailStep::recover;
 }
 
 } // namespace lv

@@ -47,6 +47,60 @@ bool should_check_life(bool window_shown, bool asking,
 // an admitted web page. Other failed loads keep the engine's handling.
 bool is_company_page(std::string_view address, std::span<const std::string> test_hosts);
 
+// The events of the page's process and load, each one call of the platform's handler. The
+// platform keeps the timers and carries out the step; the core decides.
+
+// The page's web process ended; `by_shell`: the shell ended it on its way to a new page,
+// which it loads itself.
+void page_process_ended(Desktop& desktop, Durum& durum, bool by_shell,
+                        std::chrono::steady_clock::time_point now);
+
+// The engine reports the page's process unresponsive: how long it is given from now.
+std::chrono::seconds page_unresponsive(Desktop& desktop);
+
+// What the platform does when a bound given to the page's process ends.
+enum class HangStep {
+    over,       // nothing more to wait for: the process answered, or it was ended
+    wait_again, // something the user has to answer holds the process: the same bound again
+};
+// The bound given to an unresponsive process ended; `responsive`: it answers again. A hung
+// process is ended through the seam, then handled as trouble.
+HangStep hang_bound_ended(Desktop& desktop, Durum& durum, bool responsive,
+                          std::chrono::steady_clock::time_point now);
+
+// The user's click or key in the window: the sign of life to ask for, if one is due, with
+// the bound for its answer.
+struct LifeQuestion {
+    unsigned number;
+    std::chrono::seconds bound;
+};
+std::optional<LifeQuestion> user_input(Desktop& desktop, Durum& durum,
+                                       std::chrono::steady_clock::time_point now);
+// The page's process answered question `number`; true when it is the open one (its bound is
+// then given up), false for one given up on.
+bool life_answered(Durum& durum, unsigned number, std::chrono::steady_clock::time_point now);
+// A dialog of the page's script or the page's print dialog opened: it holds the process until
+// the user answers it. The engine says when one opens but not when it closes, so the input
+// that answers it asks for a sign of life, whose answer ends the wait.
+void page_dialog_opened(Durum& durum);
+// The bound of the open sign-of-life question ended without an answer.
+HangStep life_bound_ended(Desktop& desktop, Durum& durum,
+                          std::chrono::steady_clock::time_point now);
+
+// Why a load ended without the page, as the platform maps its engine's errors.
+enum class LoadError {
+    superseded, // cancelled: a new load, the user's stop
+    by_policy,  // the navigation policy stopped it, or it became a download
+    plugin,
+    unreachable, // name, connection, time-out, TLS, an HTTP failure of the engine
+};
+enum class LoadFailStep {
+    engine_handles, // not ours: the engine's own handling
+    recover,        // a company page that could not load: no error page; page_trouble(load_failed)
+                    // once the engine has finished with the failed load
+};
+LoadFailStep load_failed(const Durum& durum, std::string_view address, LoadError error);
+
 // The engine reported trouble with the page; `failed_address` is the address that could
 // not load (load_failed only).
 void page_trouble(Desktop& desktop, Durum& durum, PageTrouble trouble,

@@ -1,6 +1,7 @@
 #include "core/permissions.hpp"
 
 #include "core/address_class.hpp"
+#include "core/data_files.hpp"
 #include "url/url.hpp"
 
 #include <array>
@@ -161,7 +162,10 @@ std::optional<bool> remembered_answer(const PermissionAnswers& answers, std::str
     return answer->second;
 }
 
-void forget_permission_answers(Desktop& desktop) {
+void forget_permission_answers(Desktop& desktop, Durum& durum) {
+    PermissionMemory memory = durum.permissions.get();
+    memory.answers.reset(); // read again at the next request
+    durum.permissions.set(memory);
     const auto folder = desktop.data_folder();
     if (!folder) {
         return;
@@ -181,6 +185,145 @@ std::string permission_question(const TextTable& texts, PermissionKind kind,
         question.replace(at, slot.size(), host);
     }
     return question;
+}
+
+} // namespace lv
+
+namespace lv {
+namespace {
+
+// The answers of the run: the file is read at the first request that needs them.
+PermissionAnswers answers_of_run(Desktop& desktop, Durum& durum) {
+    PermissionMemory memory = durum.permissions.get();
+    if (!memory.answers) {
+        memory.answers = permission_answers_from_json(
+            read_data_file(desktop, durum, permission_file_name, max_permission_file_size));
+        durum.permissions.set(memory);
+    }
+    return *memory.answers;
+}
+
+std::optional<bool> remembered_for(Desktop& desktop, Durum& durum, PermissionKind kind,
+                                   std::string_view page_address) {
+    const auto origin = permission_origin(page_address);
+    return origin ? remembered_answer(answers_of_run(desktop, durum), *origin, kind) : std::nullopt;
+}
+
+void remember(Desktop& desktop, Durum& durum, const std::string& origin, PermissionKind kind,
+              bool allowed) {
+    PermissionAnswers answers = answers_of_run(desktop, durum);
+    answers[origin][kind] = allowed;
+    PermissionMemory memory = durum.permissions.get();
+    memory.answers = answers;
+    durum.permissions.set(memory);
+    // Written whole or not at all; an answer that could not be kept is asked for again at
+    // the next start.
+    if (const auto saved = save_data_file(desktop, durum, permission_file_name,
+                                          permission_answers_to_json(answers));
+        !saved.ok()) {
+        desktop.report("the permission answer could not be kept: " + saved.error());
+    }
+}
+
+PermissionDialog dialog_for(Desktop& desktop, PermissionKind kind, std::string_view page_address) {
+    const auto& texts = choose_texts(desktop.first_preferred_language());
+    const auto address = url::parse(page_address);
+    const std::string host = address && address->host ? *address->host : "";
+    return {std::string(texts[Text::permission_title]), permission_question(texts, kind, host),
+            std::string(texts[Text::permission_allow]), std::string(texts[Text::permission_deny])};
+}
+
+void count_clipboard_question(Durum& durum, PermissionKind kind, int change) {
+    if (kind == PermissionKind::clipboard_read) {
+        PermissionMemory memory = durum.permissions.get();
+        memory.clipboard_questions += change;
+        durum.permissions.set(memory);
+    }
+}
+
+PermissionStep decided(Desktop& desktop, Durum& durum, PermissionKind kind,
+                       std::string_view page_address, bool only_own_frames) {
+    const auto remembered = remembered_for(desktop, durum, kind, page_address);
+    switch (decide_permission(kind, {std::string(page_address), only_own_frames}, remembered)) {
+    case PermissionDecision::allow:
+        return {PermissionStepKind::allow, {}};
+    case PermissionDecision::deny:
+        return {PermissionStepKind::deny, {}};
+    case PermissionDecision::ask:
+        break;
+    }
+    count_clipboard_question(durum, kind, +1);
+    return {PermissionStepKind::ask, dialog_for(desktop, kind, page_address)};
+}
+
+} // namespace
+
+PermissionStep permission_requested(Desktop& desktop, Durum& durum,
+                                    std::optional<PermissionKind> kind,
+                                    std::string_view page_address) {
+    // A kind the shell does not know, or a page that is never asked: refused at once, with
+    // no look at its frames.
+    if (!kind || decide_permission(*kind, {std::string(page_address), true}, std::nullopt) ==
+                     PermissionDecision::deny) {
+        return {PermissionStepKind::deny, {}};
+    }
+    // A clipboard read holds the page's process until it is answered, so the page cannot be
+    // asked about its frames now: any frame it has loaded counts against it.
+    if (*kind == PermissionKind::clipboard_read) {
+        return decided(desktop, durum, *kind, page_address,
+                       !durum.permissions.get().page_has_frames);
+    }
+    return {PermissionStepKind::check_frames, {}};
+}
+
+PermissionStep permission_frames_checked(Desktop& desktop, Durum& durum, PermissionKind kind,
+                                         std::string_view page_address, bool only_own_frames) {
+    return decided(desktop, durum, kind, page_address, only_own_frames);
+}
+
+bool permission_answered(Desktop& desktop, Durum& durum, PermissionKind kind,
+                         std::string_view page_address, DialogAnswer answer) {
+    count_clipboard_question(durum, kind, -1);
+    const bool allowed = answer == DialogAnswer::allowed;
+    if (answer != DialogAnswer::dismissed) {
+        if (const auto origin = permission_origin(page_address)) {
+            remember(desktop, durum, *origin, kind, allowed);
+        }
+    }
+    return allowed;
+}
+
+void web_notification_sent(Desktop& desktop, Durum& durum, std::string_view page_address,
+                           std::string_view title, std::optional<std::string_view> body) {
+    // Warning: the engine keeps a grant for the rest of the run; the page shown must still
+    // hold one in the answers, or nothing is shown.
+    if (remembered_for(desktop, durum, PermissionKind::notifications, page_address)
+            .value_or(false)) {
+        desktop.notify(title, body);
+    }
+}
+
+PermissionState permission_queried(Desktop& desktop, Durum& durum, PermissionKind kind,
+                                   std::string_view page_address, bool only_own_frames,
+                                   std::string_view querying_origin) {
+    return permission_state(kind, {std::string(page_address), only_own_frames}, querying_origin,
+                            remembered_for(desktop, durum, kind, page_address));
+}
+
+void page_committed(Durum& durum) {
+    PermissionMemory memory = durum.permissions.get();
+    memory.page_has_frames = false;
+    durum.permissions.set(memory);
+}
+
+void frame_loaded(Durum& durum) {
+    PermissionMemory memory = durum.permissions.get();
+    memory.page_has_frames = true;
+    durum.permissions.set(memory);
+}
+
+bool permission_question_holds_page(const Durum& durum) {
+    return durum.permissions.get().clipboard_questions > 0;
 }
 
 } // namespace lv

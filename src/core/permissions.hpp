@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/desktop.hpp"
+#include "core/durum.hpp"
+#include "core/permission_memory.hpp"
 #include "core/texts.hpp"
 
 #include <cstddef>
@@ -20,23 +22,6 @@ inline constexpr std::size_t max_permission_file_size = std::size_t{256} * 1024;
 // Starting the program with this argument forgets every remembered answer; a later launch
 // hands it to the running program like the others.
 inline constexpr std::string_view forget_permissions_argument = "--izinleri-unut";
-
-// Every kind of request the engine raises. A user-media request asks for one or more
-// devices at once; each mix is its own kind, remembered on its own.
-enum class PermissionKind {
-    microphone,
-    camera,
-    camera_and_microphone,
-    screen, // display capture, with or without sound
-    location,
-    notifications,
-    clipboard_read,
-    device_info, // the names of the media devices
-    media_key_system,
-    pointer_lock,
-    website_data_access, // a frame of another site asks for its cookies (Storage Access)
-    media_plugins,       // the engine would install missing media plugins
-};
 
 // The stable name of a kind in the answers file; nullopt for an unknown name.
 std::string_view permission_kind_name(PermissionKind kind);
@@ -77,9 +62,6 @@ PermissionState permission_state(PermissionKind kind, const PermissionRequester&
 // nullopt (nothing is ever asked or remembered for it).
 std::optional<std::string> permission_origin(std::string_view page_address);
 
-// The answers the user gave, per origin and kind.
-using PermissionAnswers = std::map<std::string, std::map<PermissionKind, bool>>;
-
 std::string permission_answers_to_json(const PermissionAnswers& answers);
 // A damaged, foreign or oversized file counts as nothing remembered; an entry that is not an
 // admitted origin, a known kind and a yes or no is left out.
@@ -90,9 +72,59 @@ std::optional<bool> remembered_answer(const PermissionAnswers& answers, std::str
 
 // Removes the answers file: every origin is asked again. A file that cannot be removed is
 // reported on the standard error stream.
-void forget_permission_answers(Desktop& desktop);
+void forget_permission_answers(Desktop& desktop, Durum& durum);
 
 // The dialog's question, the host named as plain text.
 std::string permission_question(const TextTable& texts, PermissionKind kind, std::string_view host);
+
+// What the platform does with a request, or with the answer of the frame check it was told
+// to run: the engine names neither the frame nor the origin of a request, so the page's
+// frames are looked at before anything is granted or asked.
+enum class PermissionStepKind { allow, deny, check_frames, ask };
+struct PermissionDialog {
+    std::string title;
+    std::string question; // plain text, never markup: it holds the page's host
+    std::string allow;
+    std::string deny; // the default answer: Enter without a look refuses
+};
+struct PermissionStep {
+    PermissionStepKind kind = PermissionStepKind::deny;
+    PermissionDialog dialog; // for ask only
+};
+
+// The engine raised a request of `kind` (nullopt: a kind the shell does not know) for the
+// page shown at `page_address`.
+PermissionStep permission_requested(Desktop& desktop, Durum& durum,
+                                    std::optional<PermissionKind> kind,
+                                    std::string_view page_address);
+// The frame check of a request ended: `only_own_frames` is false when the page holds a frame
+// of another origin or a sandboxed one, or when it is no longer the page that asked.
+PermissionStep permission_frames_checked(Desktop& desktop, Durum& durum, PermissionKind kind,
+                                         std::string_view page_address, bool only_own_frames);
+
+enum class DialogAnswer { allowed, refused, dismissed };
+// The user answered the dialog of an asked request; yes or no is remembered for the page's
+// origin, a dismissed dialog (Escape, closed) is no for now and asked again next time.
+// Returns whether the request is allowed.
+bool permission_answered(Desktop& desktop, Durum& durum, PermissionKind kind,
+                         std::string_view page_address, DialogAnswer answer);
+
+// A web notification of the page shown: shown as plain text through the desktop's
+// notification server, like the bridge's, only while the page's origin holds a yes.
+void web_notification_sent(Desktop& desktop, Durum& durum, std::string_view page_address,
+                           std::string_view title, std::optional<std::string_view> body);
+
+// navigator.permissions.query, once the page's frames were looked at.
+PermissionState permission_queried(Desktop& desktop, Durum& durum, PermissionKind kind,
+                                   std::string_view page_address, bool only_own_frames,
+                                   std::string_view querying_origin);
+
+// A new page was committed in the window: it has no frames yet. A frame's document of any
+// origin was loaded in it.
+void page_committed(Durum& durum);
+void frame_loaded(Durum& durum);
+
+// Whether a permission dialog holds the page's process (a clipboard read waits for it).
+bool permission_question_holds_page(const Durum& durum);
 
 } // namespace lv

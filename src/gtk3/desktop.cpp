@@ -91,6 +91,12 @@ void GtkDesktop::replace_main_window_page(std::string_view address) {
     webkit_web_view_load_uri(shell_.view, std::string(address).c_str());
 }
 
+void GtkDesktop::end_page_process() {
+    if (shell_.view != nullptr) {
+        webkit_web_view_terminate_web_process(shell_.view);
+    }
+}
+
 void GtkDesktop::evaluate_in_main_window(std::string_view script) {
     if (shell_.view == nullptr) {
         return;

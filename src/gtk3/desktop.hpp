@@ -37,6 +37,7 @@ class GtkDesktop final : public Desktop {
     bool main_window_shown() override;
     void schedule_retry(std::chrono::minutes pause) override;
     void report(std::string_view line) override;
+    void end_page_process() override;
     void evaluate_in_main_window(std::string_view script) override;
 
     Result<void> build_tray(std::span<const MenuEntry> menu) override;

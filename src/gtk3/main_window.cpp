@@ -15,6 +15,7 @@
 #include "gtk3/shortcuts.hpp"
 #include "gtk3/spelling.hpp"
 #include "gtk3/view_accessible.hpp"
+#include "gtk3/view_events.hpp"
 #include "gtk3/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/window_icons.hpp"
@@ -114,7 +115,8 @@ void create_main_window(Shell& shell, bool shown) {
     gtk_widget_show(GTK_WIDGET(shell.view));
     gtk_widget_show(column);
     restore_window_geometry(shell);
-    connect_permission_signals(shell); // first: it only watches the navigation signals
+    connect_view_events(shell);
+    connect_permission_signals(shell);
     connect_navigation_signals(shell);
     connect_context_menu(shell);
     connect_lifecycle_signals(shell);

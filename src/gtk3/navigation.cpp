@@ -30,9 +30,10 @@ gboolean decide_response(Shell& shell, WebKitResponsePolicyDecision* decision) {
     return TRUE;
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer data) {
-    auto& shell = *static_cast<Shell*>(data);
+} // namespace
+
+bool navigation_decide_policy(Shell& shell, WebKitPolicyDecision* decision,
+                              WebKitPolicyDecisionType type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
         handle_new_window(shell.desktop,
@@ -57,6 +58,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return FALSE;
 }
 
+namespace {
+
 // window.open() skips decide-policy and asks for a view here.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
@@ -64,23 +67,20 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer da
     return nullptr;
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+} // namespace
+
+void navigation_see_load(Shell& shell, WebKitLoadEvent event) {
     // At STARTED the view still reports the previous address: use COMMITTED instead.
     if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) {
         return;
     }
-    auto& shell = *static_cast<Shell*>(data);
-    const char* uri = webkit_web_view_get_uri(view);
+    const char* uri = webkit_web_view_get_uri(shell.view);
     check_page_load(shell.desktop, shell.durum, uri ? uri : "",
                     event == WEBKIT_LOAD_FINISHED ? LoadStage::finished : LoadStage::started);
 }
 
-} // namespace
-
 void connect_navigation_signals(Shell& shell) {
-    g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
     g_signal_connect(shell.view, "create", G_CALLBACK(on_create), &shell);
-    g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
 }
 
 } // namespace lv::gtk3

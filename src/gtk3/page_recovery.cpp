@@ -7,42 +7,55 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace lv::gtk3 {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
-                               gpointer data) {
-    // The shell ends the process itself only on its way to a new page, which it loads.
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-        return;
-    }
-    auto& shell = *static_cast<Shell*>(data);
-    page_trouble(shell.desktop, shell.durum, PageTrouble::process_ended, "", Clock::now());
+// What this module keeps for the program's one view: its pending GLib sources (0 when none)
+// and the company page whose failed load waits to be handled.
+struct Recovery {
+    guint hang_source = 0;   // the bound of an unresponsive web process
+    guint life_source = 0;   // the bound of the sign of life
+    guint failed_source = 0; // the failed load's handling
+    guint retry_source = 0;  // the retry of a page that kept failing
+    // The bound of the open sign-of-life question, given again while the user is asked.
+    std::chrono::seconds life_bound{0};
+    // Handled once the engine has finished with the failed load (a load started from its
+    // failure signal can be lost).
+    std::string failed_address;
+};
+
+Recovery& recovery() {
+    static Recovery state;
+    return state;
 }
+
+} // namespace
+
+void recovery_see_process_end(Shell& shell, WebKitWebProcessTerminationReason reason) {
+    page_process_ended(shell.desktop, shell.durum, reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API,
+                       Clock::now());
+}
+
+namespace {
 
 gboolean on_hang_bound(gpointer data);
 
 void arm_hang_bound(Shell& shell) {
-    const auto bound = hang_bound(shell.desktop.main_window_shown());
-    shell.hang_source =
-        freedesktop::add_scaled_timeout_seconds(shell.durum, bound, on_hang_bound, &shell);
+    recovery().hang_source = freedesktop::add_scaled_timeout_seconds(
+        shell.durum, page_unresponsive(shell.desktop), on_hang_bound, &shell);
 }
 
 gboolean on_hang_bound(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    shell.hang_source = 0;
-    // A clipboard read holds the page's process until the user answers the permission
-    // dialog: that is no hang.
-    if (shell.clipboard_questions > 0) {
+    recovery().hang_source = 0;
+    if (hang_bound_ended(shell.desktop, shell.durum,
+                         webkit_web_view_get_is_web_process_responsive(shell.view),
+                         Clock::now()) == HangStep::wait_again) {
         arm_hang_bound(shell);
-        return G_SOURCE_REMOVE;
-    }
-    if (!webkit_web_view_get_is_web_process_responsive(shell.view)) {
-        webkit_web_view_terminate_web_process(shell.view);
-        page_trouble(shell.desktop, shell.durum, PageTrouble::process_hung, "", Clock::now());
     }
     return G_SOURCE_REMOVE;
 }
@@ -50,13 +63,13 @@ gboolean on_hang_bound(gpointer data) {
 void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     if (webkit_web_view_get_is_web_process_responsive(view)) {
-        if (shell.hang_source != 0) {
-            g_source_remove(shell.hang_source);
-            shell.hang_source = 0;
+        if (recovery().hang_source != 0) {
+            g_source_remove(recovery().hang_source);
+            recovery().hang_source = 0;
         }
         return;
     }
-    if (shell.hang_source == 0) {
+    if (recovery().hang_source == 0) {
         arm_hang_bound(shell);
     }
 }
@@ -64,107 +77,92 @@ void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
 // The world the sign of life is asked in: the page's scripts can neither see nor delay it.
 constexpr const char* life_world = "lumiveta-yasam";
 
-struct LifeQuestion {
+struct AskedLife {
     Shell* shell;
     unsigned number;
 };
 
 gboolean on_life_bound(gpointer data);
 
-void arm_life_bound(Shell& shell) {
-    shell.life_source = freedesktop::add_scaled_timeout_seconds(shell.durum, hang_bound(true),
-                                                                on_life_bound, &shell);
+void arm_life_bound(Shell& shell, std::chrono::seconds bound) {
+    recovery().life_bound = bound;
+    recovery().life_source =
+        freedesktop::add_scaled_timeout_seconds(shell.durum, bound, on_life_bound, &shell);
 }
 
 gboolean on_life_bound(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    shell.life_source = 0;
-    if (!shell.life_asking) {
-        return G_SOURCE_REMOVE;
+    recovery().life_source = 0;
+    if (life_bound_ended(shell.desktop, shell.durum, Clock::now()) == HangStep::wait_again) {
+        arm_life_bound(shell, recovery().life_bound);
     }
-    // A question the user has to answer holds the page's process: that is no hang.
-    if (shell.clipboard_questions > 0 || shell.page_waits_for_user) {
-        arm_life_bound(shell);
-        return G_SOURCE_REMOVE;
-    }
-    shell.life_asking = false;
-    webkit_web_view_terminate_web_process(shell.view);
-    page_trouble(shell.desktop, shell.durum, PageTrouble::process_hung, "", Clock::now());
     return G_SOURCE_REMOVE;
 }
 
 void on_life_answer(GObject* source, GAsyncResult* result, gpointer data) {
-    const std::unique_ptr<LifeQuestion> question(static_cast<LifeQuestion*>(data));
+    const std::unique_ptr<AskedLife> asked(static_cast<AskedLife*>(data));
     // Any answer, an error of a page that went meanwhile included, is a sign of life.
     own(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-    Shell& shell = *question->shell;
-    if (question->number != shell.life_question) {
-        return; // a question given up on
-    }
-    shell.life_asking = false;
-    shell.life_answered = Clock::now();
-    shell.page_waits_for_user = false;
-    if (shell.life_source != 0) {
-        g_source_remove(shell.life_source);
-        shell.life_source = 0;
+    Shell& shell = *asked->shell;
+    if (life_answered(shell.durum, asked->number, Clock::now()) && recovery().life_source != 0) {
+        g_source_remove(recovery().life_source);
+        recovery().life_source = 0;
     }
 }
 
 gboolean on_user_input(GtkWidget*, GdkEvent*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    if (should_check_life(shell.desktop.main_window_shown(), shell.life_asking, shell.life_answered,
-                          Clock::now())) {
-        shell.life_asking = true;
-        auto* question = new LifeQuestion{&shell, ++shell.life_question};
+    if (const auto question = user_input(shell.desktop, shell.durum, Clock::now())) {
         webkit_web_view_evaluate_javascript(shell.view, "0", -1, life_world, nullptr, nullptr,
-                                            on_life_answer, question);
-        arm_life_bound(shell);
+                                            on_life_answer,
+                                            new AskedLife{&shell, question->number});
+        arm_life_bound(shell, question->bound);
     }
     return FALSE; // the input goes on to the page
 }
 
-// A dialog of the page's script or the page's print dialog holds its process until the user
-// answers it. The engine says when one opens but not when it closes: the input that answers
-// it asks for a sign of life, whose answer ends the wait.
 gboolean on_page_waits_for_user(WebKitWebView*, gpointer, gpointer data) {
-    auto& shell = *static_cast<Shell*>(data);
-    shell.page_waits_for_user = true;
-    shell.life_answered.reset();
+    page_dialog_opened(static_cast<Shell*>(data)->durum);
     return FALSE; // the engine shows it as usual
 }
 
-// Errors of a load that was stopped on purpose (a new load, the policy, a download) are
-// no failure; every other one means the page could not be reached.
-bool is_connection_failure(const GError* error) {
-    if (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_DOWNLOAD_ERROR ||
-        error->domain == WEBKIT_PLUGIN_ERROR) {
-        return false;
+LoadError load_error(const GError* error) {
+    if (error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_DOWNLOAD_ERROR) {
+        return LoadError::by_policy;
     }
-    return !(error->domain == WEBKIT_NETWORK_ERROR &&
-             error->code == WEBKIT_NETWORK_ERROR_CANCELLED);
+    if (error->domain == WEBKIT_PLUGIN_ERROR) {
+        return LoadError::plugin;
+    }
+    if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
+        return LoadError::superseded;
+    }
+    return LoadError::unreachable;
 }
 
 gboolean on_failed_load_handled(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    shell.failed_source = 0;
-    page_trouble(shell.desktop, shell.durum, PageTrouble::load_failed, shell.failed_address,
+    recovery().failed_source = 0;
+    page_trouble(shell.desktop, shell.durum, PageTrouble::load_failed, recovery().failed_address,
                  Clock::now());
     return G_SOURCE_REMOVE;
 }
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error,
-                        gpointer data) {
-    auto& shell = *static_cast<Shell*>(data);
-    if (uri == nullptr || error == nullptr || !is_connection_failure(error) ||
-        !is_company_page(uri, shell.durum.test_hosts)) {
-        return FALSE;
+} // namespace
+
+bool recovery_see_load_failure(Shell& shell, const gchar* uri, GError* error) {
+    if (uri == nullptr || error == nullptr ||
+        load_failed(shell.durum, uri, load_error(error)) == LoadFailStep::engine_handles) {
+        return false;
     }
-    shell.failed_address = uri;
-    if (shell.failed_source == 0) {
-        shell.failed_source = g_idle_add(on_failed_load_handled, &shell);
+    // A load started from its failure signal can be lost: handled once the engine is done.
+    recovery().failed_address = uri;
+    if (recovery().failed_source == 0) {
+        recovery().failed_source = g_idle_add(on_failed_load_handled, &shell);
     }
-    return TRUE; // the engine's own error page is never shown
+    return true; // the engine's own error page is never shown
 }
+
+namespace {
 
 void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
     if (available) {
@@ -176,11 +174,8 @@ void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
 } // namespace
 
 void connect_page_recovery_signals(Shell& shell) {
-    g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                     &shell);
     g_signal_connect(shell.view, "notify::is-web-process-responsive",
                      G_CALLBACK(on_responsive_changed), &shell);
-    g_signal_connect(shell.view, "load-failed", G_CALLBACK(on_load_failed), &shell);
     g_signal_connect(shell.view, "button-press-event", G_CALLBACK(on_user_input), &shell);
     g_signal_connect(shell.ana, "key-press-event", G_CALLBACK(on_user_input), &shell);
     g_signal_connect(shell.view, "script-dialog", G_CALLBACK(on_page_waits_for_user), &shell);
@@ -196,17 +191,17 @@ bool GtkDesktop::main_window_shown() {
 namespace {
 gboolean on_retry(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    shell.retry_source = 0;
+    recovery().retry_source = 0;
     retry_page(shell.desktop, shell.durum);
     return G_SOURCE_REMOVE;
 }
 } // namespace
 
 void GtkDesktop::schedule_retry(std::chrono::minutes pause) {
-    if (shell_.retry_source != 0) {
-        g_source_remove(shell_.retry_source);
+    if (recovery().retry_source != 0) {
+        g_source_remove(recovery().retry_source);
     }
-    shell_.retry_source =
+    recovery().retry_source =
         freedesktop::add_scaled_timeout_seconds(shell_.durum, pause, on_retry, &shell_);
 }
 

@@ -8,4 +8,10 @@ namespace lv::gtk3 {
 
 void connect_permission_signals(Shell& shell);
 
+// The view's policy decisions and load events, handed on by view_events: the frames a page
+// loads count against its requests.
+void permissions_see_policy(Shell& shell, WebKitPolicyDecision* decision,
+                            WebKitPolicyDecisionType type);
+void permissions_see_load(Shell& shell, WebKitLoadEvent event);
+
 } // namespace lv::gtk3

@@ -92,7 +92,6 @@ void connect_shortcuts(Shell& shell) {
     // The view's own handlers run after these, so the page never sees what they take.
     g_signal_connect(shell.view, "button-press-event", G_CALLBACK(on_button_press), &shell);
     g_signal_connect(shell.view, "scroll-event", G_CALLBACK(on_scroll), &shell);
-    connect_zoom_signals(shell);
 }
 
 } // namespace lv::gtk3

@@ -20,16 +20,16 @@ std::optional<std::string> shown_host(Shell& shell) {
     return zoom_host(uri ? uri : "", shell.durum.test_hosts);
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+} // namespace
+
+void zoom_see_load(Shell& shell, WebKitLoadEvent event) {
     if (event != WEBKIT_LOAD_COMMITTED) {
         return;
     }
-    auto& shell = *static_cast<Shell*>(data);
     const auto host = shown_host(shell);
-    webkit_web_view_set_zoom_level(view, host ? zoom_for(load_levels(shell), *host) : default_zoom);
+    webkit_web_view_set_zoom_level(shell.view,
+                                   host ? zoom_for(load_levels(shell), *host) : default_zoom);
 }
-
-} // namespace
 
 void change_zoom(Shell& shell, WindowAction action) {
     const double now = webkit_web_view_get_zoom_level(shell.view);
@@ -42,10 +42,6 @@ void change_zoom(Shell& shell, WindowAction action) {
         remember_zoom(levels, *host, level);
         save_levels(shell, levels);
     }
-}
-
-void connect_zoom_signals(Shell& shell) {
-    g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
 }
 
 } // namespace lv::gtk3

@@ -9,6 +9,7 @@ namespace lv::gtk3 {
 
 // Zooms in, out or back to the default, and remembers the level for the page's host.
 void change_zoom(Shell& shell, WindowAction action);
-void connect_zoom_signals(Shell& shell);
+// A load event of the view, handed on by view_events: a committed page gets its zoom.
+void zoom_see_load(Shell& shell, WebKitLoadEvent event);
 
 } // namespace lv::gtk3

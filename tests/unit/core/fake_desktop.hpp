@@ -50,6 +50,7 @@ class FakeDesktop : public Desktop {
     bool shown = true;
     int hides = 0;
     int pages_ended = 0;
+    int page_processes_ended = 0;
     int forwards = 0;
     int trays_built = 0;
     int loop_ends = 0;
@@ -152,6 +153,7 @@ class FakeDesktop : public Desktop {
     bool main_window_shown() override { return shown; }
     void schedule_retry(std::chrono::minutes pause) override { retries.push_back(pause); }
     void evaluate_in_main_window(std::string_view script) override { scripts.emplace_back(script); }
+    void end_page_process() override { ++page_processes_ended; }
 
     Result<void> build_tray(std::span<const MenuEntry> menu) override {
         ++trays_built;

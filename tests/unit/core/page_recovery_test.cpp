@@ -1,6 +1,7 @@
 #include "core/page_recovery.hpp"
 
 #include "core/navigation.hpp"
+#include "core/permissions.hpp"
 #include "fake_desktop.hpp"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,85 @@ TEST_F(Recovery, TheNetworkAloneLoadsNothingWhenNothingWaits) {
     network_available(desktop_, durum_);
     retry_page(desktop_, durum_);
     EXPECT_TRUE(desktop_.navigations.empty());
+}
+
+// The bound given to an unresponsive process: ended only when it still does not answer and
+// no permission dialog holds it.
+TEST_F(Recovery, TheHangBoundEndsOnlyAProcessThatStillHangsAndNothingHolds) {
+    struct Case {
+        const char* name;
+        bool clipboard_question_open;
+        bool responsive;
+        HangStep step;
+        int ended;
+    };
+    const Case cases[] = {
+        {"still hung", false, false, HangStep::over, 1},
+        {"answers again", false, true, HangStep::over, 0},
+        {"a clipboard question holds it", true, false, HangStep::wait_again, 0},
+    };
+    for (const auto& c : cases) {
+        FakeDesktop desktop;
+        Durum durum;
+        check_page_load(desktop, durum, pano, LoadStage::finished, t0);
+        PermissionMemory memory;
+        memory.clipboard_questions = c.clipboard_question_open ? 1 : 0;
+        durum.permissions.set(memory);
+        EXPECT_EQ(hang_bound_ended(desktop, durum, c.responsive, t0), c.step) << c.name;
+        EXPECT_EQ(desktop.page_processes_ended, c.ended) << c.name;
+        // An ended process is trouble: the page comes back at once.
+        EXPECT_EQ(desktop.navigations.size(), std::size_t(c.ended)) << c.name;
+    }
+    desktop_.shown = false;
+    EXPECT_EQ(page_unresponsive(desktop_), hang_bound(false));
+}
+
+TEST_F(Recovery, TheSignOfLifeIsAskedOnInputAndItsSilenceEndsTheProcessUnlessTheUserIsAsked) {
+    const auto question = user_input(desktop_, durum_, t0);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->bound, hang_bound(true));
+    EXPECT_FALSE(user_input(desktop_, durum_, t0 + seconds(1))) << "one question at a time";
+    // A dialog of the page holds the process: its silence is no hang.
+    page_dialog_opened(durum_);
+    EXPECT_EQ(life_bound_ended(desktop_, durum_, t0 + seconds(20)), HangStep::wait_again);
+    EXPECT_EQ(desktop_.page_processes_ended, 0);
+    // The answer ends the wait; an old question's answer changes nothing.
+    EXPECT_FALSE(life_answered(durum_, question->number - 1, t0 + seconds(21)));
+    EXPECT_TRUE(life_answered(durum_, question->number, t0 + seconds(21)));
+    EXPECT_EQ(life_bound_ended(desktop_, durum_, t0 + seconds(22)), HangStep::over);
+    EXPECT_FALSE(user_input(desktop_, durum_, t0 + seconds(22))) << "answered just now";
+    // Silence without a dialog: the process is ended and the page brought back.
+    const auto next = user_input(desktop_, durum_, t0 + seconds(21) + life_check_spell);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(life_bound_ended(desktop_, durum_, t0 + seconds(60)), HangStep::over);
+    EXPECT_EQ(desktop_.page_processes_ended, 1);
+    EXPECT_EQ(desktop_.navigations, std::vector<std::string>{pano});
+    // A process ended by the shell itself is no trouble.
+    page_process_ended(desktop_, durum_, true, t0 + seconds(61));
+    EXPECT_EQ(desktop_.navigations.size(), 1u);
+    page_process_ended(desktop_, durum_, false, t0 + seconds(62));
+    EXPECT_EQ(desktop_.navigations.size(), 2u);
+}
+
+TEST(LoadFailed, OnlyACompanyPageThatCouldNotBeReachedIsBroughtBack) {
+    struct Case {
+        const char* address;
+        LoadError error;
+        LoadFailStep step;
+    };
+    const Case cases[] = {
+        {pano, LoadError::unreachable, LoadFailStep::recover},
+        {pano, LoadError::superseded, LoadFailStep::engine_handles},
+        {pano, LoadError::by_policy, LoadFailStep::engine_handles},
+        {pano, LoadError::plugin, LoadFailStep::engine_handles},
+        {start, LoadError::unreachable, LoadFailStep::engine_handles},
+        {"https://elsewhere.example/", LoadError::unreachable, LoadFailStep::engine_handles},
+    };
+    const Durum durum;
+    for (const auto& c : cases) {
+        EXPECT_EQ(load_failed(durum, c.address, c.error), c.step)
+            << c.address << " " << int(c.error);
+    }
 }
 
 } // namespace

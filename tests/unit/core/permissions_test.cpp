@@ -239,11 +239,101 @@ TEST(ForgetPermissions, TheFileGoesAndEveryPageIsAskedAgain) {
     desktop.folder = temp.path();
     const auto file = temp.path() / permission_file_name;
     std::ofstream(file) << R"({"https://acme.kelmar.example": {"camera": true}})";
-    forget_permission_answers(desktop);
+    Durum durum;
+    forget_permission_answers(desktop, durum);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(desktop.reports.empty());
-    forget_permission_answers(desktop); // nothing left to forget is no error
+    forget_permission_answers(desktop, durum); // nothing left to forget is no error
     EXPECT_TRUE(desktop.reports.empty());
+}
+
+// A request's road through the core: refused at once, a look at the frames, then the dialog
+// or a remembered answer.
+TEST(PermissionSteps, EachRequestIsRefusedCheckedOrAskedAsItsPageAllows) {
+    const testing::TempFolder temp;
+    testing::FakeDesktop desktop;
+    desktop.folder = temp.path();
+    Durum durum;
+    constexpr const char* page = "https://acme.kelmar.example/pano";
+    using K = PermissionStepKind;
+    struct Case {
+        std::optional<PermissionKind> kind;
+        const char* address;
+        K step;
+    };
+    const Case at_once[] = {
+        {std::nullopt, page, K::deny},
+        {PermissionKind::website_data_access, page, K::deny},
+        {PermissionKind::media_plugins, page, K::deny},
+        {PermissionKind::camera, "lvapp://localhost/index.html", K::deny},
+        {PermissionKind::camera, "https://elsewhere.example/", K::deny},
+        {PermissionKind::camera, page, K::check_frames},
+        {PermissionKind::location, page, K::check_frames},
+    };
+    for (const auto& c : at_once) {
+        EXPECT_EQ(permission_requested(desktop, durum, c.kind, c.address).kind, c.step)
+            << c.address;
+    }
+    EXPECT_EQ(permission_frames_checked(desktop, durum, PermissionKind::camera, page, false).kind,
+              K::deny);
+    const PermissionStep asked =
+        permission_frames_checked(desktop, durum, PermissionKind::camera, page, true);
+    EXPECT_EQ(asked.kind, K::ask);
+    EXPECT_NE(asked.dialog.question.find("acme.kelmar.example"), std::string::npos);
+    EXPECT_EQ(asked.dialog.deny, english_texts[Text::permission_deny]);
+    EXPECT_FALSE(permission_question_holds_page(durum)) << "a camera dialog holds nothing";
+}
+
+TEST(PermissionSteps, AClipboardReadIsDecidedByTheFramesSeenAndHoldsThePageWhileAsked) {
+    const testing::TempFolder temp;
+    testing::FakeDesktop desktop;
+    desktop.folder = temp.path();
+    Durum durum;
+    constexpr const char* page = "https://acme.kelmar.example/pano";
+    const auto clipboard = PermissionKind::clipboard_read;
+    frame_loaded(durum);
+    EXPECT_EQ(permission_requested(desktop, durum, clipboard, page).kind, PermissionStepKind::deny);
+    page_committed(durum);
+    EXPECT_EQ(permission_requested(desktop, durum, clipboard, page).kind, PermissionStepKind::ask);
+    EXPECT_TRUE(permission_question_holds_page(durum));
+    EXPECT_FALSE(permission_answered(desktop, durum, clipboard, page, DialogAnswer::dismissed));
+    EXPECT_FALSE(permission_question_holds_page(durum));
+}
+
+TEST(PermissionSteps, AnAnswerStandsForTheRunAndAfterARestartAndIsForgottenOnRequest) {
+    const testing::TempFolder temp;
+    testing::FakeDesktop desktop;
+    desktop.folder = temp.path();
+    constexpr const char* page = "https://acme.kelmar.example/pano";
+    const auto ask = [&](Durum& durum, PermissionKind kind) {
+        return permission_frames_checked(desktop, durum, kind, page, true).kind;
+    };
+    Durum durum;
+    EXPECT_EQ(ask(durum, PermissionKind::notifications), PermissionStepKind::ask);
+    // Without a yes a page's web notification is not shown.
+    web_notification_sent(desktop, durum, page, "Yeni", std::nullopt);
+    EXPECT_TRUE(desktop.notifications.empty());
+    EXPECT_TRUE(permission_answered(desktop, durum, PermissionKind::notifications, page,
+                                    DialogAnswer::allowed));
+    EXPECT_EQ(ask(durum, PermissionKind::notifications), PermissionStepKind::allow);
+    web_notification_sent(desktop, durum, page, "Yeni", "gövde");
+    EXPECT_EQ(desktop.notifications,
+              std::vector{testing::Notification("Yeni", std::string("gövde"))});
+    EXPECT_EQ(ask(durum, PermissionKind::camera), PermissionStepKind::ask);
+    EXPECT_FALSE(
+        permission_answered(desktop, durum, PermissionKind::camera, page, DialogAnswer::refused));
+    EXPECT_EQ(ask(durum, PermissionKind::camera), PermissionStepKind::deny);
+    EXPECT_EQ(ask(durum, PermissionKind::location), PermissionStepKind::ask);
+    permission_answered(desktop, durum, PermissionKind::location, page, DialogAnswer::dismissed);
+    EXPECT_EQ(ask(durum, PermissionKind::location), PermissionStepKind::ask);
+
+    Durum restarted; // reads what the first run kept
+    EXPECT_EQ(ask(restarted, PermissionKind::notifications), PermissionStepKind::allow);
+    EXPECT_EQ(ask(restarted, PermissionKind::camera), PermissionStepKind::deny);
+    EXPECT_EQ(permission_queried(desktop, restarted, PermissionKind::camera, page, true, page),
+              PermissionState::denied);
+    forget_permission_answers(desktop, restarted);
+    EXPECT_EQ(ask(restarted, PermissionKind::notifications), PermissionStepKind::ask);
 }
 
 } // namespace
