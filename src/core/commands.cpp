@@ -1,11 +1,11 @@
 #include "core/commands.hpp"
 
-#include "core/json_surrogates.hpp"
 #include "core/notification_click.hpp"
 #include "core/notification_text.hpp"
 #include "core/open_outside.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "text/ascii.hpp"
+#include "text/json_surrogates.hpp"
 #include "text/utf8.hpp"
 
 #include <nlohmann/json.hpp>
@@ -61,8 +61,8 @@ Result<Json> read_object(std::string_view body) {
         return Json::object();
     }
     // A page's text cut inside a surrogate pair still arrives, with U+FFFD for the lost half.
-    Json parsed =
-        Json::parse(replace_lone_surrogate_escapes(body), nullptr, /*allow_exceptions=*/false);
+    Json parsed = Json::parse(text::replace_lone_surrogate_escapes(body), nullptr,
+                              /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         return fail("the request body is not valid JSON");
     }
