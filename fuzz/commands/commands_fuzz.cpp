@@ -14,9 +14,9 @@
 #include "common/command_effects.hpp"
 #include "core/commands.hpp"
 #include "core/durum.hpp"
-#include "core/json_surrogates.hpp"
 #include "fake_desktop.hpp"
 #include "lumiveta/build_settings.hpp"
+#include "text/json_surrogates.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The body as the commands read it: lone surrogate escapes become U+FFFD, in place; a
     // text the JSON reader accepted as it was reads the same.
-    const std::string read = lv::replace_lone_surrogate_escapes(body);
+    const std::string read = lv::text::replace_lone_surrogate_escapes(body);
     require(read.size() == body.size(), "reading lone surrogates keeps the length", input);
     const Json parsed = Json::parse(read, nullptr, false);
     const Json as_sent = Json::parse(body, nullptr, false);

@@ -61,4 +61,14 @@ AddressClass classify_address(const url::Url& address, std::span<const std::stri
     return AddressClass::refused;
 }
 
+bool is_company_page(const url::Url& address, std::span<const std::string> test_hosts) {
+    return (address.scheme == "https" || address.scheme == "http") &&
+           classify_address(address, test_hosts) == AddressClass::admitted;
+}
+
+bool is_company_page(std::string_view address, std::span<const std::string> test_hosts) {
+    const auto parsed = url::parse(address);
+    return parsed && is_company_page(*parsed, test_hosts);
+}
+
 } // namespace lv

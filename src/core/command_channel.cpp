@@ -56,7 +56,8 @@ Outcome decide(const ChannelRequest& request, std::optional<std::string_view> or
     if (!name) {
         return refusal(404, "not a command address");
     }
-    if (!is_command(*name)) {
+    const Command* command = find_command(*name);
+    if (!command) {
         return refusal(404, unknown_command_text(*name));
     }
     if (!origin || !command_allowed(main_window_label, *origin, *name)) {
@@ -65,7 +66,7 @@ Outcome decide(const ChannelRequest& request, std::optional<std::string_view> or
     if (!request.body) {
         return refusal(413, "request body too large");
     }
-    const CommandAnswer answer = run_command(*name, *request.body, desktop, durum);
+    const CommandAnswer answer = run_command(*command, *request.body, desktop, durum);
     return answer ? Outcome{200, *answer} : refusal(400, answer.error());
 }
 

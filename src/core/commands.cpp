@@ -1,11 +1,11 @@
 #include "core/commands.hpp"
 
-#include "core/json_surrogates.hpp"
 #include "core/notification_click.hpp"
 #include "core/notification_text.hpp"
 #include "core/open_outside.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "text/ascii.hpp"
+#include "text/json_surrogates.hpp"
 #include "text/utf8.hpp"
 
 #include <nlohmann/json.hpp>
@@ -61,8 +61,8 @@ Result<Json> read_object(std::string_view body) {
         return Json::object();
     }
     // A page's text cut inside a surrogate pair still arrives, with U+FFFD for the lost half.
-    Json parsed =
-        Json::parse(replace_lone_surrogate_escapes(body), nullptr, /*allow_exceptions=*/false);
+    Json parsed = Json::parse(text::replace_lone_surrogate_escapes(body), nullptr,
+                              /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         return fail("the request body is not valid JSON");
     }
@@ -200,30 +200,34 @@ std::string unknown_command_text(std::string_view name) {
     return "command " + shown_name(name) + " not found";
 }
 
-CommandAnswer run_command(std::string_view name, std::string_view body_json, Desktop& desktop,
+CommandAnswer run_command(const Command& command, std::string_view body_json, Desktop& desktop,
                           Durum& durum) noexcept {
     try {
-        for (const Command& command : command_table) {
-            if (command.name != name) {
-                continue;
-            }
-            if (body_json.size() > max_command_body_bytes) {
-                return failure("the request body of command `" + std::string(name) +
-                               "` is larger than " + std::to_string(max_command_body_bytes) +
-                               " bytes");
-            }
-            return command.run(CommandArguments(command.name, read_object(body_json)), desktop,
-                               durum);
+        if (command_body_too_large(body_json.size())) {
+            return failure("the request body of command `" + std::string(command.name) +
+                           "` is larger than " + std::to_string(max_command_body_bytes) + " bytes");
         }
-        return fail(unknown_command_text(name));
+        return command.run(CommandArguments(command.name, read_object(body_json)), desktop, durum);
     } catch (...) {
         // Out of memory, or a platform call that threw: the page gets an error, the
         // program keeps running.
         try {
-            return fail("command " + shown_name(name) + " failed");
+            return fail("command " + shown_name(command.name) + " failed");
         } catch (...) {
             return fail({});
         }
+    }
+}
+
+CommandAnswer run_command(std::string_view name, std::string_view body_json, Desktop& desktop,
+                          Durum& durum) noexcept {
+    if (const Command* command = find_command(name)) {
+        return run_command(*command, body_json, desktop, durum);
+    }
+    try {
+        return fail(unknown_command_text(name));
+    } catch (...) {
+        return fail({});
     }
 }
 

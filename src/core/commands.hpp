@@ -7,6 +7,7 @@
 #include "core/durum.hpp"
 #include "core/result.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -16,6 +17,10 @@ namespace lv {
 
 // The largest request body the channel reads; a longer body is refused unread.
 inline constexpr std::size_t max_command_body_bytes = std::size_t{64} * 1024;
+// The one test of that bound, for the channel's reader and for run_command alike.
+constexpr bool command_body_too_large(std::size_t bytes) {
+    return bytes > max_command_body_bytes;
+}
 
 inline constexpr std::string_view empty_notification_text = "Boş bildirim.";
 
@@ -49,13 +54,17 @@ inline constexpr auto command_table = std::to_array<Command>({
     {"lv_disac", command_bodies::disac},
 });
 
+// The entry named `name`, or nothing: the channel looks a request's command up once and
+// hands the entry on.
+constexpr const Command* find_command(std::string_view name) {
+    const auto found = std::ranges::find(command_table, name, &Command::name);
+    return found == command_table.end() ? nullptr : &*found;
+}
+
+// A search of its own: the access rules' table is checked against it at compile time,
+// where GCC does not compare find_command's pointer with null.
 constexpr bool is_command(std::string_view name) {
-    for (const Command& command : command_table) {
-        if (command.name == name) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::find(command_table, name, &Command::name) != command_table.end();
 }
 
 // The error for a name that is no command; what the page sent is shown only as
@@ -66,6 +75,9 @@ std::string unknown_command_text(std::string_view name);
 // checked the access rules (command_allowed). Arguments are the members of one JSON
 // object; extra members are ignored. An empty body or JSON null means "no arguments".
 // Keeps no state of its own and never throws.
+CommandAnswer run_command(const Command& command, std::string_view body_json, Desktop& desktop,
+                          Durum& durum) noexcept;
+// The same for the command named `name`; a name that is no command is refused.
 CommandAnswer run_command(std::string_view name, std::string_view body_json, Desktop& desktop,
                           Durum& durum) noexcept;
 

@@ -89,7 +89,7 @@ void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, L
                 durum.return_trip.set(trip);
             }
             page_loaded(desktop, durum);
-            if (c.url->scheme == "https" || c.url->scheme == "http") {
+            if (is_company_page(*c.url, durum.test_hosts)) {
                 page_recovered(durum);
             }
         }

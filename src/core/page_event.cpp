@@ -69,11 +69,9 @@ std::string page_event_script(std::string_view address) {
 
 std::optional<std::string> bridged_origin(const url::Url& address,
                                           std::span<const std::string> test_hosts) {
-    if (classify_address(address, test_hosts) != AddressClass::admitted) {
-        return std::nullopt;
-    }
-    const bool local = address.scheme == settings::local_scheme && address.host == local_host;
-    if (!local && address.scheme != "https" && address.scheme != "http") {
+    // The start page has the bridge too: it is the one admitted page beside the company's.
+    const bool start_page = address.scheme == settings::local_scheme && address.host == local_host;
+    if (!start_page && !is_company_page(address, test_hosts)) {
         return std::nullopt;
     }
     return address.protocol() + "//" + address.host_text();

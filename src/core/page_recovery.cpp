@@ -58,12 +58,6 @@ void give_way(Desktop& desktop, PageRecovery& recovery, const std::string& start
 
 } // namespace
 
-bool is_company_page(std::string_view address, std::span<const std::string> test_hosts) {
-    const auto parsed = url::parse(address);
-    return parsed && (parsed->scheme == "https" || parsed->scheme == "http") &&
-           classify_address(*parsed, test_hosts) == AddressClass::admitted;
-}
-
 std::chrono::minutes retry_pause(int retry) {
     // The start page waits by the same list while it shows its error card.
     const auto& pauses = settings::retry_pauses_minutes;

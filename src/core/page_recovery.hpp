@@ -4,6 +4,7 @@
 // while nobody looks and whenever the network returns.
 #pragma once
 
+#include "core/address_class.hpp"
 #include "core/desktop.hpp"
 #include "core/durum.hpp"
 
@@ -42,10 +43,6 @@ inline constexpr std::chrono::seconds life_check_spell{10};
 bool should_check_life(bool window_shown, bool asking,
                        std::optional<std::chrono::steady_clock::time_point> last_answer,
                        std::chrono::steady_clock::time_point now);
-
-// Whether `address` is a company page, which the shell brings back when it cannot load:
-// an admitted web page. Other failed loads keep the engine's handling.
-bool is_company_page(std::string_view address, std::span<const std::string> test_hosts);
 
 // The events of the page's process and load, each one call of the platform's handler. The
 // platform keeps the timers and carries out the step; the core decides.
@@ -102,7 +99,8 @@ enum class LoadFailStep {
 LoadFailStep load_failed(const Durum& durum, std::string_view address, LoadError error);
 
 // The engine reported trouble with the page; `failed_address` is the address that could
-// not load (load_failed only).
+// not load (load_failed only). Only a company page (is_company_page) is brought back when
+// it cannot load: other failed loads keep the engine's handling.
 void page_trouble(Desktop& desktop, Durum& durum, PageTrouble trouble,
                   std::string_view failed_address, std::chrono::steady_clock::time_point now);
 

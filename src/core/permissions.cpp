@@ -88,9 +88,9 @@ PermissionState permission_state(PermissionKind kind, const PermissionRequester&
 
 std::optional<std::string> permission_origin(std::string_view page_address) {
     const auto address = url::parse(page_address);
-    // Plain http (a test host included), the start page and anything outside never ask.
-    if (!address || address->scheme != "https" ||
-        classify_address(*address, {}) != AddressClass::admitted) {
+    // Only a company page over https asks: plain http (a test host included), the start page
+    // and anything outside never do.
+    if (!address || address->scheme != "https" || !is_company_page(*address, {})) {
         return std::nullopt;
     }
     return address->origin();

@@ -23,9 +23,10 @@ class StartAtLogin {
     virtual Result<void> disable() = 0;
 };
 
-// Quotes one Exec argument as the freedesktop Desktop Entry format asks: inside double
-// quotes, '"', '`', '$' and '\' get a backslash; then the string-value escaping doubles
-// every backslash, and '%' becomes "%%" (field codes).
+// Quotes one Exec argument as the freedesktop Desktop Entry format asks: always inside
+// double quotes, where '"', '`', '$' and '\' get a backslash; then the string-value
+// escaping doubles every backslash, '%' becomes "%%" (field codes) and a line break, which
+// would end the key, is dropped. The cases: tests/data/exec_quoting.json.
 std::string quote_exec_argument(std::string_view argument);
 
 // A string value of a Desktop Entry file: backslash, newline, tab and return escaped.

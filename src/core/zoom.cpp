@@ -38,8 +38,7 @@ double zoom_out(double level) {
 std::optional<std::string> zoom_host(std::string_view address,
                                      std::span<const std::string> test_hosts) {
     const auto url = url::parse(address);
-    if (!url || (url->scheme != "https" && url->scheme != "http") ||
-        classify_address(*url, test_hosts) != AddressClass::admitted) {
+    if (!url || !is_company_page(*url, test_hosts)) {
         return std::nullopt;
     }
     return url->host_text();

@@ -25,7 +25,7 @@ std::optional<std::string> read_body(WebKitURISchemeRequest* request) {
     gsize read = 0;
     const gboolean ok =
         g_input_stream_read_all(stream.get(), body.data(), body.size(), &read, nullptr, nullptr);
-    if (!ok || read > max_command_body_bytes) {
+    if (!ok || command_body_too_large(read)) {
         return std::nullopt;
     }
     body.resize(read);

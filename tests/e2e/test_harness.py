@@ -21,10 +21,12 @@ import pytest
 from harness import hosts
 from harness.home import APP_ID
 from harness.program import HEIGHT, TITLE, WIDTH, Launcher
-from harness.waiting import Recorder
+from harness.urlhandler import RECORDER, exec_argument
+from harness.waiting import Recorder, wait_until
 from harness.webdriver import WebDriverError
 
 FIXTURES = Path(__file__).resolve().parent / "fixtures"
+EXEC_QUOTING = Path(__file__).resolve().parents[1] / "data" / "exec_quoting.json"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
 
@@ -192,6 +194,34 @@ def test_gio_hands_addresses_to_the_recording_url_handler(url_handler, environme
 
     url_handler.wait(addresses[-1])
     assert sorted(url_handler.opened()) == sorted(addresses)
+
+
+def exec_quoting_cases() -> list[dict[str, str]]:
+    return json.loads(EXEC_QUOTING.read_text(encoding="utf-8"))["cases"]
+
+
+@pytest.mark.parametrize("case", exec_quoting_cases(), ids=lambda c: c["note"])
+def test_exec_arguments_are_quoted_as_the_program_quotes_them(case):
+    assert exec_argument(case["argument"]) == case["quoted"]
+
+
+def test_gio_reads_every_quoted_exec_argument_back_as_it_was(home, environment):
+    # What the desktop makes of the quoting: GIO launches an entry whose Exec holds every
+    # case, and the recorder is handed each argument (line breaks dropped) unchanged.
+    arguments = [case["argument"] for case in exec_quoting_cases()]
+    log = home.root / "exec-arguments.txt"
+    entry = home.root / "exec-quoting.desktop"
+    line = " ".join(exec_argument(a) for a in [str(RECORDER), str(log), *arguments])
+    entry.write_text(f"[Desktop Entry]\nType=Application\nName=Recorder\nExec={line}\n",
+                     encoding="utf-8")
+
+    subprocess.run(["gio", "launch", str(entry)], env=environment, check=True, timeout=20)
+
+    expected = [a.replace("\n", "").replace("\r", "") for a in arguments]
+    recorded = wait_until(
+        lambda: log.exists() and log.read_text(encoding="utf-8").count("\n") >= len(expected)
+        and log.read_text(encoding="utf-8"), 20, "the recorder to be handed every argument")
+    assert recorded.split("\n")[:-1] == expected
 
 
 def test_tray_menu_is_read_and_clicked(tray, environment, lines):

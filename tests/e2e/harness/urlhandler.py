@@ -16,10 +16,21 @@ DESKTOP_ID = "lumiveta-e2e-opener.desktop"
 RECORDER = Path(__file__).resolve().parent.parent / "fixtures" / "record-url"
 
 
-def _exec_arg(text: str) -> str:
-    # Quoting of the Desktop Entry Exec key.
-    escaped = "".join("\\" + c if c in '"`$\\' else c for c in text)
-    return f'"{escaped}"'
+def exec_argument(text: str) -> str:
+    """One argument of a Desktop Entry Exec key, as the program writes it
+    (tests/data/exec_quoting.json): always quoted; '"', '`', '$' and '\\' take a backslash
+    inside the quotes, and every backslash is doubled again for the key's string value; '%'
+    is doubled so that no field code is read; a line break, which would end the key, is
+    dropped."""
+    quoted = []
+    for c in text:
+        if c in '"`$\\':
+            quoted.append("\\\\" + ("\\\\" if c == "\\" else c))
+        elif c == "%":
+            quoted.append("%%")
+        elif c not in "\r\n":
+            quoted.append(c)
+    return '"' + "".join(quoted) + '"'
 
 
 class UrlHandler:
@@ -32,7 +43,7 @@ class UrlHandler:
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Address recorder\n"
-            f"Exec={_exec_arg(str(RECORDER))} {_exec_arg(str(self.log))} %u\n"
+            f"Exec={exec_argument(str(RECORDER))} {exec_argument(str(self.log))} %u\n"
             f"MimeType={mime_types}\n"
             "NoDisplay=true\n")
         defaults = "".join(f"x-scheme-handler/{s}={DESKTOP_ID}\n" for s in SCHEMES)

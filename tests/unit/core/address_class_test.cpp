@@ -69,5 +69,55 @@ TEST(Classify, OverlongHostOnAllowedDomainIsStillMatchedBySuffix) {
     EXPECT_EQ(classify_address(*parsed, {}), AddressClass::admitted);
 }
 
+// The one rule the page recovery, the zoom levels, the bridge's origin, the permission
+// origin and the page-load check build on.
+TEST(CompanyPage, IsAnAdmittedWebPageAndNothingElse) {
+    const std::vector<std::string> test_hosts{"dev.local:8080"};
+    const struct {
+        const char* address;
+        bool company_page;
+    } cases[] = {
+        {"https://kelmar.example/", true},
+        {"https://www.kelmar.example/giris?x=1#y", true},
+        {"https://merkez.lumiveta.example/", true},
+        {"https://acme.lumiveta-cloud.example/", true},
+        {"http://dev.local:8080/", true},
+        {"http://DEV.local:8080/a", true},
+        // admitted, but no company page
+        {"lvapp://localhost/index.html", false},
+        {"lvapp://localhost/index.html?sirket-degistir", false},
+        {"about:blank", false},
+        {"about:srcdoc", false},
+        {"data:text/html,<p>x", false},
+        {"blob:https://kelmar.example/0b6f", false},
+        {"blob:lvapp://localhost/0b6f", false},
+        // outside or refused
+        {"http://www.kelmar.example/", false},
+        {"http://dev.local/", false},
+        {"https://dev.local:8080/", false},
+        {"https://evilkelmar.example/", false},
+        {"https://www.kelmar.example:8443/", false},
+        {"https://user@www.kelmar.example/", false},
+        {"mailto:a@kelmar.example", false},
+        {"file:///etc/passwd", false},
+        {"lvapp://other/index.html", false},
+        {"ipc://localhost/lv_bilgi", false},
+        // no address at all
+        {"", false},
+        {"kelmar.example", false},
+        {"https://", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_company_page(std::string_view(c.address), test_hosts), c.company_page)
+            << c.address;
+        if (const auto parsed = url::parse(c.address)) {
+            EXPECT_EQ(is_company_page(*parsed, test_hosts), c.company_page) << c.address;
+        }
+    }
+    // Without test hosts (a release build) plain http is never a company page.
+    EXPECT_FALSE(is_company_page(std::string_view("http://dev.local:8080/"), {}));
+    EXPECT_TRUE(is_company_page(std::string_view("https://kelmar.example/"), {}));
+}
+
 } // namespace
 } // namespace lv

@@ -388,10 +388,38 @@ TEST(Commands, NamesAreTheSixAndNoOther) {
     for (const auto& command : command_table) {
         const std::string_view name = command.name;
         EXPECT_TRUE(is_command(name)) << name;
+        EXPECT_EQ(find_command(name), &command) << name;
     }
     for (const std::string_view other : {"", "lv_", "lv_bilgi2", "LV_BILDIR", "lv_disaç"}) {
         EXPECT_FALSE(is_command(other)) << other;
+        EXPECT_EQ(find_command(other), nullptr) << other;
     }
+}
+
+// The channel hands on the entry it found; run by its entry or by its name, a command
+// answers alike, and the body bound holds either way.
+TEST(Commands, AnEntryRunsAsItsNameDoes) {
+    const std::vector<std::pair<std::string_view, std::string>> calls{
+        {"lv_bildir", R"({"baslik":"a","metin":"b"})"},
+        {"lv_bildir", R"({"metin":"b"})"},
+        {"lv_disac", R"({"url":"https://kelmar.example/"})"},
+        {"lv_bilgi", std::string(max_command_body_bytes + 1, ' ')},
+    };
+    for (const auto& [name, body] : calls) {
+        const Command* command = find_command(name);
+        ASSERT_NE(command, nullptr) << name;
+        FakeDesktop by_entry_desktop;
+        Durum by_entry_durum;
+        FakeDesktop by_name_desktop;
+        Durum by_name_durum;
+        const CommandAnswer by_entry =
+            run_command(*command, body, by_entry_desktop, by_entry_durum);
+        const CommandAnswer by_name = run_command(name, body, by_name_desktop, by_name_durum);
+        EXPECT_EQ(by_entry.ok(), by_name.ok()) << name;
+        EXPECT_EQ(text(by_entry), text(by_name)) << name;
+    }
+    EXPECT_FALSE(command_body_too_large(max_command_body_bytes));
+    EXPECT_TRUE(command_body_too_large(max_command_body_bytes + 1));
 }
 
 TEST(Commands, EveryAnswerIsValidUtf8) {

@@ -4,6 +4,11 @@
 #include "core/window_state.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace lv {
 namespace {
@@ -15,18 +20,19 @@ TEST(TestHosts, ParsesHostsAndPortsAndDropsTheRest) {
     EXPECT_TRUE(parse_test_hosts("x/y,u@h,h:1:2,[::1]").empty());
 }
 
+// The Exec quoting's cases, shared with the test harness's own tests.
 TEST(Autostart, QuotesTheProgramPathForTheExecKey) {
-    const struct {
-        const char* path;
-        const char* exec;
-    } cases[] = {
-        {"/usr/bin/lumiveta", R"("/usr/bin/lumiveta")"},
-        {"/opt/My Apps/lumiveta", R"("/opt/My Apps/lumiveta")"},
-        {"/o/100%/l", R"("/o/100%%/l")"},
-        {"/o/a\"b$c`d\\e", R"("/o/a\\"b\\$c\\`d\\\\e")"},
-    };
+    const std::filesystem::path path =
+        std::filesystem::path(LV_SOURCE_DIR) / "tests/data/exec_quoting.json";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const auto table = nlohmann::json::parse(in);
+    const auto& cases = table.at("cases");
+    ASSERT_FALSE(cases.empty()) << path;
     for (const auto& c : cases) {
-        EXPECT_EQ(quote_exec_argument(c.path), c.exec) << c.path;
+        const auto argument = c.at("argument").get<std::string>();
+        EXPECT_EQ(quote_exec_argument(argument), c.at("quoted").get<std::string>())
+            << nlohmann::json(argument).dump() << ": " << c.at("note").get<std::string>();
     }
 }
 

@@ -1,5 +1,6 @@
 // Runs the Web Platform Tests URL data (urltestdata.json, toascii.json) from
 // tests/data/url against lv::url::parse, one test per case.
+#include "text/json_surrogates.hpp"
 #include "url/url.hpp"
 
 #include <gtest/gtest.h>
@@ -20,68 +21,6 @@ std::string data_path(const std::string& file) {
     return std::string(LV_SOURCE_DIR) + "/tests/data/url/" + file;
 }
 
-int hex4(const std::string& text, std::size_t at) {
-    if (at + 4 > text.size()) {
-        return -1;
-    }
-    int value = 0;
-    for (std::size_t i = at; i < at + 4; ++i) {
-        const char c = text[i];
-        int d = -1;
-        if (c >= '0' && c <= '9') {
-            d = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            d = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            d = c - 'A' + 10;
-        }
-        if (d < 0) {
-            return -1;
-        }
-        value = value * 16 + d;
-    }
-    return value;
-}
-
-// The data holds JavaScript strings with lone surrogates ("\ud800"), which
-// nlohmann-json refuses. A browser hands such a string to the URL parser as
-// a USVString, turning each lone surrogate into U+FFFD; this does the same to
-// the escapes before parsing.
-std::string replace_lone_surrogate_escapes(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 >= text.size()) {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (text[i + 1] != 'u') {
-            out.push_back(text[i]);
-            out.push_back(text[i + 1]);
-            ++i;
-            continue;
-        }
-        const int unit = hex4(text, i + 2);
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (high && text.compare(i + 6, 2, "\\u") == 0) {
-            const int next = hex4(text, i + 8);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                out.append(text, i, 12);
-                i += 11;
-                continue;
-            }
-        }
-        if (high || low) {
-            out += "\\uFFFD";
-        } else {
-            out.append(text, i, 6);
-        }
-        i += 5;
-    }
-    return out;
-}
-
 std::optional<json> load(const std::string& file) {
     std::ifstream in(data_path(file), std::ios::binary);
     if (!in) {
@@ -89,7 +28,10 @@ std::optional<json> load(const std::string& file) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    return json::parse(replace_lone_surrogate_escapes(text.str()));
+    // The data holds JavaScript strings with lone surrogates ("\ud800"), which the JSON
+    // reader refuses; a browser hands such a string to the URL parser as a USVString, each
+    // lone surrogate turned into U+FFFD, and so they are read here.
+    return json::parse(lv::text::replace_lone_surrogate_escapes(text.str()));
 }
 
 // Objects only; the plain strings in the arrays are comments.
@@ -232,13 +174,6 @@ INSTANTIATE_TEST_SUITE_P(Wpt, ToAsciiData, testing::ValuesIn(numbered(cases_of("
 TEST(UrlConformanceData, FilesAreReadable) {
     EXPECT_GT(cases_of("urltestdata.json").size(), 500U) << data_path("urltestdata.json");
     EXPECT_GT(cases_of("toascii.json").size(), 30U) << data_path("toascii.json");
-}
-
-TEST(UrlConformanceData, LoneSurrogateEscapesBecomeReplacementCharacters) {
-    EXPECT_EQ(replace_lone_surrogate_escapes(R"("\ud800\ud801\udffe\udfff")"),
-              R"("\uFFFD\ud801\udffe\uFFFD")");
-    EXPECT_EQ(replace_lone_surrogate_escapes(R"("\\ud800 \u0041 \ud83d\udca9")"),
-              R"("\\ud800 \u0041 \ud83d\udca9")");
 }
 
 } // namespace

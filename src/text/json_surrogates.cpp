@@ -1,10 +1,10 @@
-#include "core/json_surrogates.hpp"
+#include "text/json_surrogates.hpp"
 
 #include "text/ascii.hpp"
 
 #include <optional>
 
-namespace lv {
+namespace lv::text {
 namespace {
 
 constexpr std::size_t escape_size = 6; // \uXXXX
@@ -17,7 +17,7 @@ std::optional<unsigned> escaped_unit(std::string_view json, std::size_t at) {
     }
     unsigned unit = 0;
     for (std::size_t i = at + 2; i < at + escape_size; ++i) {
-        const int digit = text::hex_digit_value(json[i]);
+        const int digit = hex_digit_value(json[i]);
         if (digit < 0) {
             return std::nullopt;
         }
@@ -72,4 +72,4 @@ std::string replace_lone_surrogate_escapes(std::string_view json) {
     return out;
 }
 
-} // namespace lv
+} // namespace lv::text

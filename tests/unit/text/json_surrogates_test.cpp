@@ -1,4 +1,4 @@
-#include "core/json_surrogates.hpp"
+#include "text/json_surrogates.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lv {
+namespace lv::text {
 namespace {
 
 using Json = nlohmann::json;
@@ -28,6 +28,10 @@ TEST(JsonSurrogates, OnlyLoneSurrogateEscapesInsideStringsChange) {
         {"two highs, then a low: the first is lone", R"(["\ud83d\ud83d\ude00"])",
          R"(["\ufffd\ud83d\ude00"])"},
         {"a low before a high: both lone", R"(["\ude00\ud83d"])", R"(["\ufffd\ufffd"])"},
+        {"lone halves around a pair of other halves", R"("\ud800\ud801\udffe\udfff")",
+         R"("\ufffd\ud801\udffe\ufffd")"},
+        {"an escaped backslash, an escape and a pair", R"("\\ud800 \u0041 \ud83d\udca9")",
+         R"("\\ud800 \u0041 \ud83d\udca9")"},
         {"a high before another escape", R"(["\ud83d\u0041"])", R"(["\ufffd\u0041"])"},
         {"a high before an escaped quote", R"(["\ud83d\""])", R"(["\ufffd\""])"},
         {"a high before the raw character", "[\"\\ud83d\xF0\x9F\x98\x80\"]",
@@ -86,4 +90,4 @@ TEST(JsonSurrogates, TheReaderAcceptsWhatWasOnlyALoneHalfAndNothingElse) {
 }
 
 } // namespace
-} // namespace lv
+} // namespace lv::text
