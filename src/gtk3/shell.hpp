@@ -2,18 +2,17 @@
 #pragma once
 
 #include "core/durum.hpp"
+#include "core/first_load.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "freedesktop/notification_text.hpp"
 #include "freedesktop/start_at_login.hpp"
 #include "gtk3/desktop.hpp"
 
 #include <chrono>
-#include <functional>
 #include <gtk/gtk.h>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 #include <webkit2/webkit2.h>
 
 namespace lv::gtk3 {
@@ -47,7 +46,7 @@ struct Shell {
     // The X11 time of the tray click being handled, where it brought one and no token.
     std::optional<guint32> activation_time;
     // Work waiting for the end of the window's first load (see first_load).
-    std::vector<std::function<void()>> deferred_work;
+    FirstLoad first_load;
     // The paths of our files found to be something else (see own_file), reported once.
     std::set<std::string> refused_files;
 
@@ -72,8 +71,6 @@ struct Shell {
     bool tray_host = true;
     // Whether the page shown has loaded a frame of any origin since it was committed.
     bool page_has_frames = false;
-    // Whether the work waiting for the first load has run.
-    bool first_load_over = false;
     // Whether this run switched the engine's DMA-BUF renderer off (see engine_choices).
     bool renderer_switched_off = false;
 };
