@@ -1,16 +1,13 @@
 #include "gtk3/find_bar.hpp"
 
 #include "core/find_in_page.hpp"
+#include "gtk3/user_texts.hpp"
 
 namespace lv::gtk3 {
 namespace {
 
 constexpr guint32 find_options =
     WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
-
-const TextTable& texts(Shell& shell) {
-    return choose_texts(shell.desktop.first_preferred_language());
-}
 
 WebKitFindController* controller(Shell& shell) {
     return webkit_web_view_get_find_controller(shell.view);
@@ -62,12 +59,12 @@ void on_search_changed(GtkSearchEntry*, gpointer data) {
 
 void on_counted(WebKitFindController*, guint count, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    show_status(shell, match_count_text(texts(shell), count));
+    show_status(shell, match_count_text(user_texts(), count));
 }
 
 void on_failed(WebKitFindController*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    show_status(shell, match_count_text(texts(shell), 0));
+    show_status(shell, match_count_text(user_texts(), 0));
 }
 
 // However the bar closes (Escape, its close button), the highlight goes and the page has
@@ -104,7 +101,7 @@ void on_close(gpointer data) {
 }
 
 GtkWidget* make_row(Shell& shell) {
-    const TextTable& t = texts(shell);
+    const TextTable& t = user_texts();
     shell.find_entry = gtk_search_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(shell.find_entry),
                                    std::string(t[Text::find_placeholder]).c_str());

@@ -4,6 +4,7 @@
 #include "core/permissions.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "gtk3/data_files.hpp"
+#include "gtk3/user_texts.hpp"
 #include "url/url.hpp"
 
 #include <memory>
@@ -117,7 +118,7 @@ void on_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
 
 void ask(std::unique_ptr<Pending> pending) {
     Shell& shell = *pending->shell;
-    const auto& texts = choose_texts(shell.desktop.first_preferred_language());
+    const auto& texts = user_texts();
     const auto address = url::parse(pending->page_address);
     const std::string host = address && address->host ? *address->host : "";
     const std::string question = permission_question(texts, pending->kind, host);
