@@ -75,24 +75,24 @@ TEST(FindInPage, WhatEachKeyDoesToTheBar) {
 TEST(FindInPage, NextAndPreviousStepOnlyThroughTheEntrysOwnSearch) {
     using M = FindMove;
     struct Case {
-        bool forward;
         std::string_view text;
         std::optional<std::string_view> searched;
         M move;
+        bool forward;
     };
     const Case cases[] = {
-        {true, "", std::nullopt, M::nothing},
-        {false, "", "kelmar", M::nothing},
-        {true, "", "", M::nothing},
+        {"", std::nullopt, M::nothing, true},
+        {"", "kelmar", M::nothing, false},
+        {"", "", M::nothing, true},
         // The bar was closed (the engine's search ended) or the text changed since.
-        {true, "kelmar", std::nullopt, M::search},
-        {false, "kelmar", std::nullopt, M::search},
-        {true, "kelmar", "", M::search},
-        {true, "kelmar", "kelma", M::search},
-        {false, "Kelmar", "kelmar", M::search},
-        {true, "kelmar", "kelmar", M::search_next},
-        {false, "kelmar", "kelmar", M::search_previous},
-        {true, "şirket", "şirket", M::search_next},
+        {"kelmar", std::nullopt, M::search, true},
+        {"kelmar", std::nullopt, M::search, false},
+        {"kelmar", "", M::search, true},
+        {"kelmar", "kelma", M::search, true},
+        {"Kelmar", "kelmar", M::search, false},
+        {"kelmar", "kelmar", M::search_next, true},
+        {"kelmar", "kelmar", M::search_previous, false},
+        {"şirket", "şirket", M::search_next, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(find_move(c.forward, c.text, c.searched), c.move)

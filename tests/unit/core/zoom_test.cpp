@@ -96,7 +96,7 @@ TEST(Zoom, ACommittedPageShowsItsHostsLevel) {
         int reads = 0;
         const double level = zoom_on_commit(c.address, test_hosts, [&] {
             ++reads;
-            return saved;
+            return ZoomLevels(saved);
         });
         EXPECT_DOUBLE_EQ(level, c.level) << c.address;
         EXPECT_EQ(reads, c.read ? 1 : 0) << c.address;
@@ -140,7 +140,7 @@ TEST(Zoom, AKeyStepsTheLevelAndSavesItForACompanyHost) {
         int reads = 0;
         const ZoomStep step = zoom_on_key(c.address, test_hosts, c.action, c.current, [&] {
             ++reads;
-            return saved;
+            return ZoomLevels(saved);
         });
         EXPECT_DOUBLE_EQ(step.level, c.level) << c.address << " " << c.current;
         EXPECT_EQ(step.save, c.save) << c.address << " " << c.current;
