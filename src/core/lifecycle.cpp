@@ -153,6 +153,10 @@ CloseOutcome handle_close_request(Desktop& desktop, Durum& durum) {
     return CloseOutcome::keep_open;
 }
 
+ViewCloseStep view_close_step(bool driven_by_automation) {
+    return driven_by_automation ? ViewCloseStep::quit : ViewCloseStep::ignore;
+}
+
 bool handle_exit_request(Durum& durum, std::optional<int> exit_code) {
     if (!exit_code && !durum.quitting.load()) {
         return false;

@@ -73,6 +73,15 @@ enum class CloseOutcome { close, keep_open };
 // the background notice is shown the first time ever (the marker file remembers it).
 CloseOutcome handle_close_request(Desktop& desktop, Durum& durum);
 
+// What the view's own close signal does: end the program (quit) or nothing.
+enum class ViewCloseStep { ignore, quit };
+
+// Warning: a page's own window.close() asks the view to close too (when the window's
+// history holds that page alone), so only a view that WebDriver drives ends the program
+// this way: its session ending closes the view. Otherwise a page could end the program
+// and with it every notification.
+ViewCloseStep view_close_step(bool driven_by_automation);
+
 // An exit request; exit_code is set when the program itself asked to end.
 // Returns whether the exit may go ahead; a granted exit sets the quitting flag.
 bool handle_exit_request(Durum& durum, std::optional<int> exit_code);

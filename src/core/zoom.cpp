@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace lv {
 namespace {
@@ -58,6 +59,26 @@ void remember_zoom(ZoomLevels& levels, const std::string& host, double level) {
         return;
     }
     levels[host] = level;
+}
+
+double zoom_on_commit(std::string_view address, std::span<const std::string> test_hosts,
+                      const ReadZoomLevels& read_levels) {
+    const auto host = zoom_host(address, test_hosts);
+    return host ? zoom_for(read_levels(), *host) : default_zoom;
+}
+
+ZoomStep zoom_on_key(std::string_view address, std::span<const std::string> test_hosts,
+                     WindowAction action, double current, const ReadZoomLevels& read_levels) {
+    ZoomStep step;
+    step.level = action == WindowAction::zoom_in    ? zoom_in(current)
+                 : action == WindowAction::zoom_out ? zoom_out(current)
+                                                    : default_zoom;
+    if (const auto host = zoom_host(address, test_hosts)) {
+        ZoomLevels levels = read_levels();
+        remember_zoom(levels, *host, step.level);
+        step.save = std::move(levels);
+    }
+    return step;
 }
 
 std::string zoom_levels_to_json(const ZoomLevels& levels) {

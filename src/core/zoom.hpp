@@ -2,8 +2,11 @@
 // of each company host between runs.
 #pragma once
 
+#include "core/shortcuts.hpp"
+
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -41,6 +44,25 @@ double zoom_for(const ZoomLevels& levels, std::string_view host);
 // Remembers `level` for `host` (forgets it at the default). A new host beyond the bound is
 // not remembered, so that the file stays one that reads back.
 void remember_zoom(ZoomLevels& levels, const std::string& host, double level);
+
+// Reads the remembered levels when a decision needs them (the file is read only then).
+using ReadZoomLevels = std::function<ZoomLevels()>;
+
+// The level a page shows once committed: its host's remembered level; the default for a
+// page of no company host, whose levels are then not read.
+double zoom_on_commit(std::string_view address, std::span<const std::string> test_hosts,
+                      const ReadZoomLevels& read_levels);
+
+// What a zoom key does: the level to show, and the remembered levels to save with it when
+// the page's host keeps its level (none for the start page and other pages).
+struct ZoomStep {
+    std::optional<ZoomLevels> save;
+    double level = default_zoom;
+};
+// zoom_in and zoom_out step from `current`; zoom_reset (and any other action) goes back to
+// the default.
+ZoomStep zoom_on_key(std::string_view address, std::span<const std::string> test_hosts,
+                     WindowAction action, double current, const ReadZoomLevels& read_levels);
 
 std::string zoom_levels_to_json(const ZoomLevels& levels);
 // A damaged, foreign or oversized file gives no levels at all.

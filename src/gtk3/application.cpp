@@ -4,13 +4,13 @@
 #include "core/test_hosts.hpp"
 #include "freedesktop/activation_token.hpp"
 #include "freedesktop/glib_ptr.hpp"
-#include "freedesktop/preferred_languages.hpp"
 #include "freedesktop/time_scale.hpp"
 #include "gtk3/activation.hpp"
 #include "gtk3/engine_choices.hpp"
 #include "gtk3/engine_languages.hpp"
 #include "gtk3/shell.hpp"
 #include "gtk3/tray_registration.hpp"
+#include "gtk3/user_texts.hpp"
 #include "gtk3/web_context.hpp"
 #include "lumiveta/build_settings.hpp"
 
@@ -52,7 +52,7 @@ LaunchArguments launch_arguments(GApplicationCommandLine* command_line) {
 // Named on the stderr of the process that was started, also when it handed over; the start
 // goes on, since links and options share the command line.
 void name_unknown_options(GApplicationCommandLine* command_line, const LaunchArguments& arguments) {
-    const Language language = choose_language(freedesktop::first_preferred_language());
+    const Language language = user_language();
     for (const std::string& option : arguments.unknown_options) {
         g_application_command_line_printerr(command_line, "%s",
                                             unknown_option_message(option, language).c_str());

@@ -12,19 +12,20 @@
 #include "gtk3/main_window.hpp"
 #include "gtk3/shell.hpp"
 #include "gtk3/tray.hpp"
+#include "gtk3/user_texts.hpp"
 #include "gtk3/window_state.hpp"
 #include "lumiveta/build_settings.hpp"
 
 namespace lv::gtk3 {
 
 void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> body) {
-    const auto& texts = choose_texts(freedesktop::first_preferred_language());
+    const auto& texts = user_texts();
     shell_.notifications.send(title, body, texts[Text::notification_open]);
 }
 
 void GtkDesktop::notify_for_page(std::string_view title, std::optional<std::string_view> body,
                                  const PageNotification& page) {
-    const auto& texts = choose_texts(freedesktop::first_preferred_language());
+    const auto& texts = user_texts();
     shell_.notifications.send(title, body, texts[Text::notification_open], page);
 }
 

@@ -1,16 +1,16 @@
 #include "gtk3/find_bar.hpp"
 
 #include "core/find_in_page.hpp"
+#include "gtk3/user_texts.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace lv::gtk3 {
 namespace {
 
 constexpr guint32 find_options =
     WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
-
-const TextTable& texts(Shell& shell) {
-    return choose_texts(shell.desktop.first_preferred_language());
-}
 
 WebKitFindController* controller(Shell& shell) {
     return webkit_web_view_get_find_controller(shell.view);
@@ -36,18 +36,19 @@ void search(Shell& shell) {
 void step(Shell& shell, bool forward) {
     const char* text = gtk_entry_get_text(GTK_ENTRY(shell.find_entry));
     const char* searched = webkit_find_controller_get_search_text(controller(shell));
-    if (!text || !*text) {
+    switch (find_move(forward, text ? text : "",
+                      searched ? std::optional<std::string_view>(searched) : std::nullopt)) {
+    case FindMove::nothing:
         return;
-    }
-    // After the bar was closed the engine has no search to step through: start it again.
-    if (!searched || g_strcmp0(searched, text) != 0) {
+    case FindMove::search:
         search(shell);
         return;
-    }
-    if (forward) {
+    case FindMove::search_next:
         webkit_find_controller_search_next(controller(shell));
-    } else {
+        return;
+    case FindMove::search_previous:
         webkit_find_controller_search_previous(controller(shell));
+        return;
     }
 }
 
@@ -62,12 +63,12 @@ void on_search_changed(GtkSearchEntry*, gpointer data) {
 
 void on_counted(WebKitFindController*, guint count, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    show_status(shell, match_count_text(texts(shell), count));
+    show_status(shell, match_count_text(user_texts(), count));
 }
 
 void on_failed(WebKitFindController*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    show_status(shell, match_count_text(texts(shell), 0));
+    show_status(shell, match_count_text(user_texts(), 0));
 }
 
 // However the bar closes (Escape, its close button), the highlight goes and the page has
@@ -104,7 +105,7 @@ void on_close(gpointer data) {
 }
 
 GtkWidget* make_row(Shell& shell) {
-    const TextTable& t = texts(shell);
+    const TextTable& t = user_texts();
     shell.find_entry = gtk_search_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(shell.find_entry),
                                    std::string(t[Text::find_placeholder]).c_str());
@@ -156,29 +157,30 @@ void ensure_find_bar(Shell& shell) {
 } // namespace
 
 void find_bar_action(Shell& shell, WindowAction action) {
-    if (action == WindowAction::find_close && !shell.find_bar) {
+    const bool exists = shell.find_bar != nullptr;
+    const FindStep next_step = find_bar_key(
+        action, exists, exists && gtk_search_bar_get_search_mode(shell.find_bar) != FALSE);
+    if (next_step == FindStep::nothing) {
         return;
     }
     ensure_find_bar(shell);
-    switch (action) {
-    case WindowAction::find:
+    switch (next_step) {
+    case FindStep::nothing:
+        return;
+    case FindStep::open_and_select:
         open(shell);
         gtk_editable_select_region(GTK_EDITABLE(shell.find_entry), 0, -1);
         return;
-    case WindowAction::find_next:
-    case WindowAction::find_previous:
-        // A closed bar has ended the engine's search: opening it starts the search again.
-        if (!gtk_search_bar_get_search_mode(shell.find_bar)) {
-            open(shell);
-            search(shell);
-            return;
-        }
-        step(shell, action == WindowAction::find_next);
+    case FindStep::open_and_search:
+        open(shell);
+        search(shell);
         return;
-    case WindowAction::find_close:
+    case FindStep::next:
+    case FindStep::previous:
+        step(shell, next_step == FindStep::next);
+        return;
+    case FindStep::close:
         gtk_search_bar_set_search_mode(shell.find_bar, FALSE);
-        return;
-    default:
         return;
     }
 }

@@ -16,7 +16,13 @@ namespace lv::gtk3 {
 // a bound if it never does; at once when that moment has passed.
 void after_first_load(Shell& shell, std::function<void()> work);
 
-// Watches the view for the end of its first load; before that load starts.
+// Starts the bound on the first load; before that load starts.
 void watch_first_load(Shell& shell);
+
+// Handed on by view_events until the first load is over: a load event, a failed load (every
+// one, the company page's included), the page's process ended.
+void first_load_see_load(Shell& shell, WebKitLoadEvent event);
+void first_load_see_failure(Shell& shell);
+void first_load_see_process_end(Shell& shell);
 
 } // namespace lv::gtk3

@@ -12,16 +12,12 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     return handle_close_request(shell.desktop, shell.durum) == CloseOutcome::keep_open;
 }
 
-// Warning: a page's own window.close() asks the view to close too (when the window's
-// history holds that page alone), so only a view that WebDriver drives ends the program
-// this way: its session ending closes the view. Otherwise a page could end the program
-// and with it every notification.
 void on_view_close(WebKitWebView* view, gpointer data) {
-    if (!webkit_web_view_is_controlled_by_automation(view)) {
-        return;
-    }
     auto& shell = *static_cast<Shell*>(data);
-    quit(shell.desktop, shell.durum);
+    if (view_close_step(webkit_web_view_is_controlled_by_automation(view) != FALSE) ==
+        ViewCloseStep::quit) {
+        quit(shell.desktop, shell.durum);
+    }
 }
 
 } // namespace

@@ -2,18 +2,17 @@
 #pragma once
 
 #include "core/durum.hpp"
+#include "core/first_load.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "freedesktop/notification_text.hpp"
 #include "freedesktop/start_at_login.hpp"
 #include "gtk3/desktop.hpp"
 
 #include <chrono>
-#include <functional>
 #include <gtk/gtk.h>
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 #include <webkit2/webkit2.h>
 
 namespace lv::gtk3 {
@@ -39,7 +38,7 @@ struct Shell {
     // The X11 time of the tray click being handled, where it brought one and no token.
     std::optional<guint32> activation_time;
     // Work waiting for the end of the window's first load (see first_load).
-    std::vector<std::function<void()>> deferred_work;
+    FirstLoad first_load;
     // The paths of our files found to be something else (see own_file), reported once.
     std::set<std::string> refused_files;
 
@@ -48,8 +47,6 @@ struct Shell {
     guint first_load_bound = 0;
     // Whether a StatusNotifier host (through its watcher) is on the bus to show the icon.
     bool tray_host = true;
-    // Whether the work waiting for the first load has run.
-    bool first_load_over = false;
     // Whether this run switched the engine's DMA-BUF renderer off (see engine_choices).
     bool renderer_switched_off = false;
 };

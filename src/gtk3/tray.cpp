@@ -7,6 +7,7 @@
 #include "gtk3/shell.hpp"
 #include "gtk3/tray_focus.hpp"
 #include "gtk3/tray_registration.hpp"
+#include "gtk3/user_texts.hpp"
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/tray_symbolic.hpp"
 
@@ -137,7 +138,7 @@ Result<void> build_tray(Shell& shell, std::span<const MenuEntry> entries) {
     GtkMenu* menu = make_menu(shell, entries);
     // The title is the tooltip of the icon and, with the icon's description, what a screen
     // reader says of it; no label stands next to it.
-    const auto& texts = choose_texts(shell.desktop.first_preferred_language());
+    const auto& texts = user_texts();
     app_indicator_set_title(indicator, std::string(texts[Text::tray_title]).c_str());
     app_indicator_set_icon_full(indicator, icon_name().c_str(),
                                 std::string(texts[Text::tray_description]).c_str());

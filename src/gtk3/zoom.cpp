@@ -15,9 +15,9 @@ void save_levels(Shell& shell, const ZoomLevels& levels) {
     static_cast<void>(save_data_file(shell, zoom_file_name, zoom_levels_to_json(levels)));
 }
 
-std::optional<std::string> shown_host(Shell& shell) {
+std::string shown_address(Shell& shell) {
     const char* uri = webkit_web_view_get_uri(shell.view);
-    return zoom_host(uri ? uri : "", shell.durum.test_hosts);
+    return uri ? uri : "";
 }
 
 } // namespace
@@ -26,21 +26,18 @@ void zoom_see_load(Shell& shell, WebKitLoadEvent event) {
     if (event != WEBKIT_LOAD_COMMITTED) {
         return;
     }
-    const auto host = shown_host(shell);
     webkit_web_view_set_zoom_level(shell.view,
-                                   host ? zoom_for(load_levels(shell), *host) : default_zoom);
+                                   zoom_on_commit(shown_address(shell), shell.durum.test_hosts,
+                                                  [&shell] { return load_levels(shell); }));
 }
 
 void change_zoom(Shell& shell, WindowAction action) {
-    const double now = webkit_web_view_get_zoom_level(shell.view);
-    const double level = action == WindowAction::zoom_in    ? zoom_in(now)
-                         : action == WindowAction::zoom_out ? zoom_out(now)
-                                                            : default_zoom;
-    webkit_web_view_set_zoom_level(shell.view, level);
-    if (const auto host = shown_host(shell)) {
-        ZoomLevels levels = load_levels(shell);
-        remember_zoom(levels, *host, level);
-        save_levels(shell, levels);
+    const ZoomStep step = zoom_on_key(shown_address(shell), shell.durum.test_hosts, action,
+                                      webkit_web_view_get_zoom_level(shell.view),
+                                      [&shell] { return load_levels(shell); });
+    webkit_web_view_set_zoom_level(shell.view, step.level);
+    if (step.save) {
+        save_levels(shell, *step.save);
     }
 }
 

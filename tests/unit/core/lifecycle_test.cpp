@@ -161,6 +161,21 @@ TEST(Quit, SetsTheFlagBeforeTheLoopEndsAndAgainEndsIt) {
     EXPECT_TRUE(desktop.notifications.empty());
 }
 
+TEST(ViewClose, OnlyAViewDrivenByAutomationEndsTheProgram) {
+    struct Case {
+        bool driven_by_automation;
+        ViewCloseStep step;
+    };
+    // A page's window.close() reaches the view as well: it must not end the program.
+    const Case cases[] = {
+        {false, ViewCloseStep::ignore},
+        {true, ViewCloseStep::quit},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(view_close_step(c.driven_by_automation), c.step) << c.driven_by_automation;
+    }
+}
+
 TEST(LaunchArguments, OptionsCountAnywhereAndOnlyExactly) {
     struct Case {
         std::vector<std::string> arguments;

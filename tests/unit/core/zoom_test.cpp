@@ -72,6 +72,82 @@ TEST(Zoom, CompanyPagesShareTheLevelOfTheirHost) {
     }
 }
 
+TEST(Zoom, ACommittedPageShowsItsHostsLevel) {
+    const std::vector<std::string> test_hosts{"127.0.0.1:8080"};
+    const ZoomLevels saved{{"acme.kelmar.example", 1.5}, {"127.0.0.1:8080", 0.8}};
+    struct Case {
+        const char* address;
+        double level;
+        bool read;
+    };
+    const Case cases[] = {
+        {"https://acme.kelmar.example/panel", 1.5, true},
+        {"https://ACME.kelmar.example/", 1.5, true},
+        {"http://127.0.0.1:8080/", 0.8, true},
+        {"https://other.kelmar.example/", default_zoom, true},
+        // Pages of no company host keep the default without the file being read.
+        {"lvapp://localhost/index.html", default_zoom, false},
+        {"https://example.org/", default_zoom, false},
+        {"http://127.0.0.1:8081/", default_zoom, false},
+        {"about:blank", default_zoom, false},
+        {"", default_zoom, false},
+    };
+    for (const auto& c : cases) {
+        int reads = 0;
+        const double level = zoom_on_commit(c.address, test_hosts, [&] {
+            ++reads;
+            return ZoomLevels(saved);
+        });
+        EXPECT_DOUBLE_EQ(level, c.level) << c.address;
+        EXPECT_EQ(reads, c.read ? 1 : 0) << c.address;
+    }
+}
+
+TEST(Zoom, AKeyStepsTheLevelAndSavesItForACompanyHost) {
+    const std::vector<std::string> test_hosts{"127.0.0.1:8080"};
+    const ZoomLevels saved{{"acme.kelmar.example", 1.5}, {"b.kelmar.example", 2.0}};
+    const char* const company = "https://acme.kelmar.example/panel";
+    const char* const start = "lvapp://localhost/index.html";
+    struct Case {
+        const char* address;
+        WindowAction action;
+        double current;
+        double level;
+        std::optional<ZoomLevels> save;
+    };
+    const Case cases[] = {
+        {company, WindowAction::zoom_in, 1.5, 1.75,
+         ZoomLevels{{"acme.kelmar.example", 1.75}, {"b.kelmar.example", 2.0}}},
+        {company, WindowAction::zoom_out, 1.5, 1.25,
+         ZoomLevels{{"acme.kelmar.example", 1.25}, {"b.kelmar.example", 2.0}}},
+        // Back at the default the host is forgotten; the others stay.
+        {company, WindowAction::zoom_reset, 1.5, default_zoom,
+         ZoomLevels{{"b.kelmar.example", 2.0}}},
+        {company, WindowAction::zoom_out, 1.1, default_zoom, ZoomLevels{{"b.kelmar.example", 2.0}}},
+        {company, WindowAction::zoom_in, 3.0, 3.0,
+         ZoomLevels{{"acme.kelmar.example", 3.0}, {"b.kelmar.example", 2.0}}},
+        {"http://127.0.0.1:8080/", WindowAction::zoom_in, 1.0, 1.1,
+         ZoomLevels{
+             {"127.0.0.1:8080", 1.1}, {"acme.kelmar.example", 1.5}, {"b.kelmar.example", 2.0}}},
+        // The start page and foreign pages change their level but remember none.
+        {start, WindowAction::zoom_in, 1.0, 1.1, std::nullopt},
+        {start, WindowAction::zoom_out, 0.3, 0.3, std::nullopt},
+        {start, WindowAction::zoom_reset, 2.5, default_zoom, std::nullopt},
+        {"https://example.org/", WindowAction::zoom_in, 1.25, 1.5, std::nullopt},
+        {"", WindowAction::zoom_out, 1.0, 0.9, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        int reads = 0;
+        const ZoomStep step = zoom_on_key(c.address, test_hosts, c.action, c.current, [&] {
+            ++reads;
+            return ZoomLevels(saved);
+        });
+        EXPECT_DOUBLE_EQ(step.level, c.level) << c.address << " " << c.current;
+        EXPECT_EQ(step.save, c.save) << c.address << " " << c.current;
+        EXPECT_EQ(reads, c.save ? 1 : 0) << c.address << " " << c.current;
+    }
+}
+
 TEST(Zoom, RememberedLevelsReadBack) {
     ZoomLevels levels;
     remember_zoom(levels, "a.kelmar.example", 1.25);
