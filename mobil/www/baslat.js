@@ -418,9 +418,7 @@
       warn("lv-ep-uyari", text("baskaSirket"));
       return;
     }
-    openCompany(s, (b) =>
-      b.giris + (b.giris.indexOf("?") < 0 ? "?" : "&") + "mobil_kod=" + encodeURIComponent(link.kod)
-    );
+    openCompany(s, (b) => girisAdresi(b.giris, link.kod));
   }
 
   // --- E-mail code sign-in -----------------------------------------------------------------------

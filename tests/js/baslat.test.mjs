@@ -256,6 +256,9 @@ describe("girisAdresi", () => {
     ["https://a.kelmar.example/giris", "abc", "v1", "https://a.kelmar.example/giris?mobil_kod=abc#~v1"],
     ["https://a.kelmar.example/giris?x=1", "abc", "v1", "https://a.kelmar.example/giris?x=1&mobil_kod=abc#~v1"],
     ["https://a.kelmar.example/g", "a b&c=d/é", "", "https://a.kelmar.example/g?mobil_kod=a%20b%26c%3Dd%2F%C3%A9#~"],
+    // a return link's: no verifier, no fragment
+    ["https://a.kelmar.example/giris", "abc", undefined, "https://a.kelmar.example/giris?mobil_kod=abc"],
+    ["https://a.kelmar.example/giris?dil=tr", "abc", undefined, "https://a.kelmar.example/giris?dil=tr&mobil_kod=abc"],
   ];
   for (const [giris, kod, v, expected] of cases) {
     test(expected, () => assert.equal(R.girisAdresi(giris, kod, v), expected));
