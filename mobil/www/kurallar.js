@@ -1,5 +1,5 @@
 // The start page's rules: whether a typed company address, a server's answer or a return
-// link can be trusted. They touch no element, storage or network, and never throw. The page
+// link can be trusted, and which language the page speaks. They touch no element, storage or network, and never throw. The page
 // loads this file first; Node loads it alone, as a module (tests/js/baslat.test.mjs).
 const kurallar = (() => {
   "use strict";
@@ -187,6 +187,18 @@ const kurallar = (() => {
     return index === count - 1 ? 0 : -1;
   }
 
+  // The page's language: Turkish for any "tr" preference, and when the engine reports none
+  // (or an empty one), the page's texts being Turkish first; else English. The shell's
+  // native texts choose by a rule of their own: tests/data/languages.json holds both.
+  function dilSec(preferred) {
+    try {
+      const l = preferred ? String(preferred) : "tr";
+      return l.slice(0, 2).toLowerCase() === "tr" ? "tr" : "en";
+    } catch (e) {
+      return "tr";
+    }
+  }
+
   return {
     IZINLI: IZINLI,
     izinliMi: izinliMi,
@@ -199,6 +211,7 @@ const kurallar = (() => {
     merkezYanitDogrula: merkezYanitDogrula,
     girisAdresi: girisAdresi,
     sekmeDongusu: sekmeDongusu,
+    dilSec: dilSec,
   };
 })();
 

@@ -26,7 +26,7 @@ describe("the module", () => {
   test("exports exactly the rules, and the patterns from the build settings", () => {
     assert.deepEqual(Object.keys(R), [
       "IZINLI", "izinliMi", "adresCoz", "bilgiDogrula", "donusCoz", "epostaGecerli",
-      "epostaKucuk", "kodTemizle", "merkezYanitDogrula", "girisAdresi", "sekmeDongusu",
+      "epostaKucuk", "kodTemizle", "merkezYanitDogrula", "girisAdresi", "sekmeDongusu", "dilSec",
     ]);
     assert.deepEqual(plain(R.IZINLI), [
       "kelmar.example", "*.kelmar.example", "lumiveta.example", "*.lumiveta.example",
@@ -289,6 +289,15 @@ describe("sekmeDongusu", () => {
   for (const [index, count, back, expected] of cases) {
     test(`${JSON.stringify(index)} of ${JSON.stringify(count)}${back ? " backwards" : ""} → ${expected}`, () =>
       assert.equal(R.sekmeDongusu(index, count, back), expected));
+  }
+});
+
+describe("dilSec", () => {
+  // The page's cases of the language table shared with the shell's unit tests (a case without
+  // a language: the engine reports none).
+  const shared = JSON.parse(readFileSync(path.join(here, "..", "data", "languages.json"), "utf8"));
+  for (const { language, page, note } of shared.cases) {
+    test(`${JSON.stringify(language)} → ${page} (${note})`, () => assert.equal(R.dilSec(language), page));
   }
 });
 
