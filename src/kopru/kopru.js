@@ -204,7 +204,7 @@
     enumerable: false,
   });
 
-  // Local storage and hexadecimal text, for the notification token.
+  // Local storage (the notification token, the time of the last poll) and hexadecimal text.
   var storage = null;
   try {
     storage = w.localStorage;
