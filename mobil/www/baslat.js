@@ -6,7 +6,7 @@
 
   const doc = window.document;
   const { izinliMi, adresCoz, bilgiDogrula, donusCoz, epostaGecerli, epostaKucuk } = kurallar;
-  const { kodTemizle } = kurallar;
+  const { kodTemizle, dilSec } = kurallar;
   const { merkezYanitDogrula, girisAdresi, sekmeDongusu } = kurallar;
 
   // Filled in from the build settings when the program is built.
@@ -32,12 +32,8 @@
     return Object.prototype.hasOwnProperty.call(object, key);
   }
 
-  // The language is chosen once: Turkish for any "tr" preference (or none), else English.
-  const language = (() => {
-    const nav = window.navigator;
-    const l = nav && nav.language ? String(nav.language) : "tr";
-    return l.slice(0, 2).toLowerCase() === "tr" ? "tr" : "en";
-  })();
+  // The language is chosen once, from the engine's first preferred language.
+  const language = dilSec(window.navigator ? window.navigator.language : undefined);
 
   function text(key) {
     if (language === "en" && hasOwn(metinler.en, key)) return metinler.en[key];
@@ -418,9 +414,7 @@
       warn("lv-ep-uyari", text("baskaSirket"));
       return;
     }
-    openCompany(s, (b) =>
-      b.giris + (b.giris.indexOf("?") < 0 ? "?" : "&") + "mobil_kod=" + encodeURIComponent(link.kod)
-    );
+    openCompany(s, (b) => girisAdresi(b.giris, link.kod));
   }
 
   // --- E-mail code sign-in -----------------------------------------------------------------------

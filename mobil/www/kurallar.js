@@ -1,5 +1,5 @@
 // The start page's rules: whether a typed company address, a server's answer or a return
-// link can be trusted. They touch no element, storage or network, and never throw. The page
+// link can be trusted, and which language the page speaks. They touch no element, storage or network, and never throw. The page
 // loads this file first; Node loads it alone, as a module (tests/js/baslat.test.mjs).
 const kurallar = (() => {
   "use strict";
@@ -150,23 +150,20 @@ const kurallar = (() => {
     }
   }
 
+  // The company's sign-in address with the one-time code, for a return link and for an
+  // e-mail sign-in alike. Only the latter has a verifier: it stands in the fragment, which a
+  // browser never sends to a server.
   function girisAdresi(signIn, kod, verifier) {
     try {
       const g = toText(signIn);
-      // The verifier stands in the fragment: a browser never sends it to a server.
-      return (
-        g + (g.indexOf("?") < 0 ? "?" : "&") + "mobil_kod=" + encodeURIComponent(toText(kod)) +
-        "#~" + toText(verifier)
-      );
+      const address =
+        g + (g.indexOf("?") < 0 ? "?" : "&") + "mobil_kod=" + encodeURIComponent(toText(kod));
+      return verifier === undefined ? address : address + "#~" + toText(verifier);
     } catch (e) {
       return "";
     }
   }
 
-  // Where Tab goes from the control at `index` of a card's `count` controls (-1: from none of
-  // them, the card itself say), where the engine would otherwise hand the focus out of the
-  // page: past the last control to the first, and backwards before the first to the last.
-  // -1 where the engine's own order stays in the card.
   // An e-mail address as the page sends and compares it: trimmed and lower-cased, with the
   // Turkish capital İ (typed with caps lock on a Turkish keyboard) as i. toLowerCase() alone
   // makes it i and a combining dot above (U+0307), an address nobody has; composing first
@@ -179,11 +176,27 @@ const kurallar = (() => {
     }
   }
 
+  // Where Tab goes from the control at `index` of a card's `count` controls (-1: from none of
+  // them, the card itself say), where the engine would otherwise hand the focus out of the
+  // page: past the last control to the first, and backwards before the first to the last.
+  // -1 where the engine's own order stays in the card.
   function sekmeDongusu(index, count, geri) {
     if (!Number.isInteger(index) || !Number.isInteger(count) || count <= 0) return -1;
     if (index < -1 || index >= count) return -1;
     if (geri) return index <= 0 ? count - 1 : -1;
     return index === count - 1 ? 0 : -1;
+  }
+
+  // The page's language: Turkish for any "tr" preference, and when the engine reports none
+  // (or an empty one), the page's texts being Turkish first; else English. The shell's
+  // native texts choose by a rule of their own: tests/data/languages.json holds both.
+  function dilSec(preferred) {
+    try {
+      const l = preferred ? String(preferred) : "tr";
+      return l.slice(0, 2).toLowerCase() === "tr" ? "tr" : "en";
+    } catch (e) {
+      return "tr";
+    }
   }
 
   return {
@@ -198,6 +211,7 @@ const kurallar = (() => {
     merkezYanitDogrula: merkezYanitDogrula,
     girisAdresi: girisAdresi,
     sekmeDongusu: sekmeDongusu,
+    dilSec: dilSec,
   };
 })();
 

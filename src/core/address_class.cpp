@@ -49,6 +49,9 @@ AddressClass classify_address(const url::Url& address, std::span<const std::stri
     if (scheme == "tel" || scheme == "mailto") {
         return AddressClass::outside;
     }
+    // Documents a page makes for itself (about:blank, a blob: download, a data: image) have
+    // no host to check, and admitting them gives them nothing: they never get the bridge,
+    // and the channel judges their requests by the origin they carry.
     if (scheme == "about" || scheme == "blob" || scheme == "data") {
         return AddressClass::admitted;
     }

@@ -46,6 +46,8 @@ Outcome refusal(int status, std::string_view text) {
 
 Outcome decide(const ChannelRequest& request, std::optional<std::string_view> origin,
                Desktop& desktop, Durum& durum) {
+    // The scheme belongs to the whole web context: a request from any view but the main
+    // window's comes from pages that never passed the bridge's admission gate.
     if (!request.from_main_window) {
         return refusal(403, "commands are only served to the main window");
     }

@@ -274,7 +274,10 @@ void permissions_see_load(Shell& shell, WebKitLoadEvent event) {
 
 void connect_permission_signals(Shell& shell) {
     count_every_frame(shell);
-    // Without it the engine offers pages no camera or microphone at all.
+    // Without it the engine offers pages no camera or microphone at all. It grants nothing
+    // by itself: every request still passes on_permission_request, which refuses any page
+    // but an admitted https one whose frames are all its own, and leaves the rest to the
+    // user's answer, asked or remembered.
     webkit_settings_set_enable_media_stream(webkit_web_view_get_settings(shell.view), TRUE);
     g_signal_connect(shell.view, "permission-request", G_CALLBACK(on_permission_request), &shell);
     g_signal_connect(shell.view, "show-notification", G_CALLBACK(on_show_notification), &shell);

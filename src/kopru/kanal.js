@@ -64,6 +64,8 @@
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: '{"jeton":"' + token + '"}',
+      // The token alone speaks for the device: the user's cookies for the company stay
+      // behind, so the poll can never act in the name of the session signed in there.
       credentials: "omit",
       cache: "no-store",
     })
@@ -96,11 +98,14 @@
       return;
     }
     // text/plain keeps the request simple: no preflight, the Origin header decides.
+    // The name is encoded as one path segment, so that a '/', '?', '#' or '..' in it cannot
+    // turn the request into another address of the channel than the command it names.
     send(KANAL + "/" + encodeURIComponent(String(message.komut)), {
       method: "POST",
       body: String(message.body),
       headers: { "Content-Type": "text/plain;charset=UTF-8" },
       cache: "no-store",
+      // No cookie or HTTP authentication goes to the shell: the Origin header alone decides.
       credentials: "omit",
     })
       .then(function (response) {

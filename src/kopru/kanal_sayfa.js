@@ -22,7 +22,7 @@
   var parse = JSON.parse;
   var Text = String;
   var Promise_ = Promise;
-  var rejected = Function.prototype.call.bind(Promise.reject);
+  var rejected = Function.prototype.bind.call(Promise.reject, Promise);
   var Custom = CustomEvent;
   var Mouse = MouseEvent;
   var Plain = Event;
@@ -164,10 +164,10 @@
     try {
       body = stringify(args === undefined ? {} : args);
     } catch (e) {
-      return rejected(Promise_, Text(e && e.message ? e.message : e));
+      return rejected(Text(e && e.message ? e.message : e));
     }
     if (!open()) {
-      return rejected(Promise_, "the command channel is not open");
+      return rejected("the command channel is not open");
     }
     return new Promise_(function (resolve, reject) {
       command(Text(name), Text(body), function (ok, status, text) {

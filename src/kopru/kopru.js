@@ -20,48 +20,48 @@
   // then, constructor, toString…). So what the bridge sends is text it writes itself, what
   // it reads from an answer is read as own members only, and its commands and the poll are
   // settled through callbacks, never by resolving a promise with something a page can reach.
-  var bagla = Function.prototype.call.bind(Function.prototype.bind);
-  var cagir = Function.prototype.call.bind(Function.prototype.call);
-  var Metin = String;
-  var Hata = Error;
-  var Vaat = Promise;
-  var vaatCoz = bagla(Promise.resolve, Promise);
-  var vaatReddet = bagla(Promise.reject, Promise);
-  var coz = JSON.parse;
-  var sahipMi = Function.prototype.call.bind(Object.prototype.hasOwnProperty);
-  var anahtarlar = Object.keys;
-  var tanimla = Object.defineProperty;
-  var bosNesne = Object.create;
-  var kod = Function.prototype.call.bind(String.prototype.charCodeAt);
-  var kirp = Function.prototype.call.bind(String.prototype.trim);
-  var kes = Function.prototype.call.bind(String.prototype.slice);
-  var kucuk = Function.prototype.call.bind(String.prototype.toLowerCase);
-  var sonuyla = Function.prototype.call.bind(String.prototype.endsWith);
-  var diziMi = Array.isArray;
-  var tamsayi = parseInt;
-  var sayiDegil = isNaN;
-  var sonlu = isFinite;
-  var simdi = Date.now;
-  var zamanla = w.setTimeout;
-  var zamanIptal = w.clearTimeout;
-  var Adres = w.URL;
-  var adresKoken = null;
-  var adresTam = null;
+  var bind = Function.prototype.call.bind(Function.prototype.bind);
+  var call = Function.prototype.call.bind(Function.prototype.call);
+  var Text = String;
+  var Error_ = Error;
+  var Promise_ = Promise;
+  var resolved = bind(Promise.resolve, Promise);
+  var rejected = bind(Promise.reject, Promise);
+  var parse = JSON.parse;
+  var own = Function.prototype.call.bind(Object.prototype.hasOwnProperty);
+  var keys = Object.keys;
+  var define = Object.defineProperty;
+  var create = Object.create;
+  var codeAt = Function.prototype.call.bind(String.prototype.charCodeAt);
+  var trim = Function.prototype.call.bind(String.prototype.trim);
+  var slice = Function.prototype.call.bind(String.prototype.slice);
+  var lowerCase = Function.prototype.call.bind(String.prototype.toLowerCase);
+  var endsWith = Function.prototype.call.bind(String.prototype.endsWith);
+  var isArray = Array.isArray;
+  var parseInteger = parseInt;
+  var notANumber = isNaN;
+  var finite = isFinite;
+  var now = Date.now;
+  var setTimer = w.setTimeout;
+  var clearTimer = w.clearTimeout;
+  var URL_ = w.URL;
+  var urlOrigin = null;
+  var urlHref = null;
   try {
-    adresKoken = Function.prototype.call.bind(Object.getOwnPropertyDescriptor(Adres.prototype, "origin").get);
-    adresTam = Function.prototype.call.bind(Object.getOwnPropertyDescriptor(Adres.prototype, "href").get);
+    urlOrigin = Function.prototype.call.bind(Object.getOwnPropertyDescriptor(URL_.prototype, "origin").get);
+    urlHref = Function.prototype.call.bind(Object.getOwnPropertyDescriptor(URL_.prototype, "href").get);
   } catch (e) {
-    Adres = null;
+    URL_ = null;
   }
-  var Baytlar = Uint8Array;
-  var OlayOzel = w.CustomEvent;
-  var olayYay = Function.prototype.call.bind(EventTarget.prototype.dispatchEvent);
+  var Bytes = Uint8Array;
+  var Custom = w.CustomEvent;
+  var dispatch = Function.prototype.call.bind(EventTarget.prototype.dispatchEvent);
 
-  // Installation step 3: the allow-list and the test hosts.
-  var deneme = diziMi(AYAR.deneme) ? AYAR.deneme : [];
+  // The allow-list and the test hosts: which hosts the bridge serves.
+  var deneme = isArray(AYAR.deneme) ? AYAR.deneme : [];
 
   function izinliMi(host) {
-    var h = kucuk(Metin(host || ""));
+    var h = lowerCase(Text(host || ""));
     if (!h) return false;
     for (var i = 0; i < deneme.length; i++) {
       if (deneme[i] === h) return true;
@@ -69,9 +69,9 @@
     if (h.indexOf(":") !== -1) return false;
     for (var k = 0; k < IZINLI.length; k++) {
       var desen = IZINLI[k];
-      if (kes(desen, 0, 2) === "*.") {
-        var kalan = kes(desen, 1);
-        if (h.length > kalan.length && sonuyla(h, kalan)) return true;
+      if (slice(desen, 0, 2) === "*.") {
+        var kalan = slice(desen, 1);
+        if (h.length > kalan.length && endsWith(h, kalan)) return true;
       } else if (h === desen) {
         return true;
       }
@@ -81,7 +81,7 @@
 
   var yerel =
     location.origin === AYAR.yerelKok || location.protocol + "//" + location.host === AYAR.yerelKok;
-  var ev = kucuk(Metin(location.host));
+  var ev = lowerCase(Text(location.host));
   var guvenli = location.protocol === "https:";
   if (!guvenli && location.protocol === "http:") {
     for (var d = 0; d < deneme.length; d++) {
@@ -89,9 +89,12 @@
     }
   }
   var uzak = guvenli && izinliMi(location.host);
+  // The admission gate: only the start page and an allowed company page (https, or a test
+  // host) get the bridge, so that no other page, not even a site a company page links to,
+  // can reach the shell's commands or tell that the shell is there.
   if (!yerel && !uzak) return;
 
-  // Step 7: the command channel, read once. Its page end hands the bridge functions of its
+  // The command channel, read once. Its page end hands the bridge functions of its
   // own under a name that is gone before any page script runs: the command and the poll,
   // which take text and give the answer's text to a callback, and the JSON string writer
   // that every message of the bridge is written with.
@@ -109,28 +112,28 @@
   // page can replace or define (no toJSON, no String.prototype). Without the channel there
   // is nothing to send it to.
   function jsonString(s) {
-    if (kanalJson === null) throw new Hata("Köprü hazır değil.");
-    return cagir(kanalJson, kanal, s);
+    if (kanalJson === null) throw new Error_("Köprü hazır değil.");
+    return call(kanalJson, kanal, s);
   }
 
-  // Sends command `ad` with `govde`, the JSON text of its arguments; `bitti(ok, durum,
-  // metin)` gets the JSON text of the answer, or of the error when ok is false.
+  // Sends command `ad` with `govde`, the JSON text of its arguments; `bitti(ok, status,
+  // text)` gets the JSON text of the answer, or of the error when ok is false.
   function komutGonder(ad, govde, bitti) {
-    if (kanalKomut === null) throw new Hata("Köprü hazır değil.");
-    cagir(kanalKomut, kanal, ad, govde, bitti);
+    if (kanalKomut === null) throw new Error_("Köprü hazır değil.");
+    call(kanalKomut, kanal, ad, govde, bitti);
   }
 
   // A plugin method's promise: made by our own constructor and settled from the channel's
   // callback, so no page's `then`, `constructor` or species stands between. `sonuc` makes
   // what the page receives from the answer.
   function komut(ad, govde, sonuc) {
-    return new Vaat(function (tamam, red) {
-      komutGonder(ad, govde, function (ok, durum, metin) {
+    return new Promise_(function (tamam, red) {
+      komutGonder(ad, govde, function (ok, status, text) {
         var deger;
         try {
-          deger = coz(metin);
+          deger = parse(text);
         } catch (e) {
-          red(metin);
+          red(text);
           return;
         }
         if (!ok) {
@@ -146,12 +149,12 @@
     });
   }
 
-  // Step 8: listeners and the page event hook. Each key ("App:appUrlOpen") holds its
+  // Listeners and the page event hook. Each key ("App:appUrlOpen") holds its
   // listeners in the order they were added, each with the id nativeCallback gave it.
   var dinleyici = Object.create(null);
   var sayac = 0;
 
-  function yay(eklenti, olay, veri) {
+  function emit(eklenti, olay, veri) {
     var liste = dinleyici[eklenti + ":" + olay];
     if (!liste) return;
     var kopya = [];
@@ -166,76 +169,78 @@
   }
 
   // A text option of a page's call: "" when absent.
-  function secenek(ops, ad) {
-    return ops && ops[ad] !== undefined && ops[ad] !== null ? Metin(ops[ad]) : "";
+  function textOption(options, name) {
+    return options && options[name] !== undefined && options[name] !== null
+      ? Text(options[name])
+      : "";
   }
 
-  // Keeps only the listener records under `anahtar` for which `tut` holds, in a new array,
+  // Keeps only the listener records under `key` for which `keep` holds, in a new array,
   // so that an emission under way keeps the copy it walks.
-  function suz(anahtar, tut) {
-    var liste = dinleyici[anahtar];
+  function keepListeners(key, keep) {
+    var liste = dinleyici[key];
     if (!liste) return;
     var kalan = [];
     for (var i = 0; i < liste.length; i++) {
-      if (tut(liste[i])) kalan[kalan.length] = liste[i];
+      if (keep(liste[i])) kalan[kalan.length] = liste[i];
     }
-    dinleyici[anahtar] = kalan;
+    dinleyici[key] = kalan;
   }
 
   // The shell hands each event's data over as JSON text, parsed here with our own
   // JSON.parse: a "__proto__" member stays an own member of the data, as the server sent it.
-  tanimla(w, "__lvOlay", {
-    value: function (eklenti, olay, metin) {
+  define(w, "__lvOlay", {
+    value: function (eklenti, olay, text) {
       var veri;
       try {
-        veri = coz(Metin(metin));
+        veri = parse(Text(text));
       } catch (e) {
         return;
       }
-      yay(Metin(eklenti), Metin(olay), veri);
+      emit(Text(eklenti), Text(olay), veri);
     },
     writable: false,
     configurable: false,
     enumerable: false,
   });
 
-  // Step 9: storage and hexadecimal text.
-  var depo = null;
+  // Local storage (the notification token, the time of the last poll) and hexadecimal text.
+  var storage = null;
   try {
-    depo = w.localStorage;
+    storage = w.localStorage;
   } catch (e) {
-    depo = null;
+    storage = null;
   }
-  var depoOku = null;
-  var depoKoy = null;
-  var depoSil = null;
+  var getItem = null;
+  var setItem = null;
+  var removeItem = null;
   try {
-    depoOku = Function.prototype.call.bind(Storage.prototype.getItem);
-    depoKoy = Function.prototype.call.bind(Storage.prototype.setItem);
-    depoSil = Function.prototype.call.bind(Storage.prototype.removeItem);
+    getItem = Function.prototype.call.bind(Storage.prototype.getItem);
+    setItem = Function.prototype.call.bind(Storage.prototype.setItem);
+    removeItem = Function.prototype.call.bind(Storage.prototype.removeItem);
   } catch (e) {
-    depo = null;
+    storage = null;
   }
 
-  function depoAl(a) {
+  function readStored(a) {
     try {
-      var v = depoOku(depo, a);
-      return v ? Metin(v) : "";
+      var v = getItem(storage, a);
+      return v ? Text(v) : "";
     } catch (e) {
       return "";
     }
   }
 
-  function depoYaz(a, v) {
+  function writeStored(a, v) {
     try {
-      if (v) depoKoy(depo, a, v);
-      else depoSil(depo, a);
+      if (v) setItem(storage, a, v);
+      else removeItem(storage, a);
     } catch (e) {
       // Storage may be full or off; the page goes on without it.
     }
   }
 
-  var baytSayisi = Function.prototype.call.bind(
+  var byteLength = Function.prototype.call.bind(
     Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), "length").get
   );
 
@@ -243,7 +248,7 @@
 
   function hex(b) {
     var t = "";
-    for (var i = 0; i < baytSayisi(b); i++) t += HEX[b[i] >> 4] + HEX[b[i] & 15];
+    for (var i = 0; i < byteLength(b); i++) t += HEX[b[i] >> 4] + HEX[b[i] & 15];
     return t;
   }
 
@@ -254,43 +259,43 @@
   function jetonMu(j) {
     if (typeof j !== "string" || j.length !== 64) return false;
     for (var i = 0; i < 64; i++) {
-      var c = kod(j, i);
+      var c = codeAt(j, i);
       if (!((c >= 48 && c <= 57) || (c >= 97 && c <= 102))) return false;
     }
     return true;
   }
-  var rastgele = null;
+  var randomValues = null;
   try {
-    rastgele = bagla(w.crypto.getRandomValues, w.crypto);
+    randomValues = bind(w.crypto.getRandomValues, w.crypto);
   } catch (e) {
-    rastgele = null;
+    randomValues = null;
   }
 
   function jeton(uret) {
-    var j = depoAl(JETON);
+    var j = readStored(JETON);
     if (!jetonMu(j) && uret) {
       try {
-        var b = new Baytlar(32);
-        rastgele(b);
+        var b = new Bytes(32);
+        randomValues(b);
         j = hex(b);
       } catch (e) {
         j = "";
       }
-      depoYaz(JETON, j);
+      writeStored(JETON, j);
     }
     return jetonMu(j) ? j : "";
   }
 
-  // Step 10: desktop notification polling. No prototype: an unset member is unset.
+  // Desktop notification polling. No prototype: an unset member is unset.
   // A test build's time scale shortens the polling's waits; a release build hands none.
-  var olcek = typeof AYAR.zaman === "number" && AYAR.zaman > 0 && AYAR.zaman <= 1 ? AYAR.zaman : 1;
-  function sure(ms) {
-    return ms * olcek; // plain arithmetic: no global of the page's is asked
+  var timeScale = typeof AYAR.zaman === "number" && AYAR.zaman > 0 && AYAR.zaman <= 1 ? AYAR.zaman : 1;
+  function scaled(ms) {
+    return ms * timeScale; // plain arithmetic: no global of the page's is asked
   }
-  var ARA = sure(20000); // the least time between two polls of one company
-  var yokla = bosNesne(null);
+  var ARA = scaled(20000); // the least time between two polls of one company
+  var yokla = create(null);
   yokla.z = 0;
-  yokla.aralik = sure(60000);
+  yokla.aralik = scaled(60000);
   yokla.calisiyor = false;
   yokla.dur = false;
 
@@ -300,8 +305,8 @@
       var g = w.LVKU || w.LVKB || w.LVKG;
       var api = g ? g.api : undefined;
       if (typeof api !== "string") return kok;
-      var adres = new Adres(api, location.href);
-      return adresKoken(adres) === location.origin ? adresTam(adres) : kok;
+      var adres = new URL_(api, location.href);
+      return urlOrigin(adres) === location.origin ? urlHref(adres) : kok;
     } catch (e) {
       return kok;
     }
@@ -309,78 +314,78 @@
 
   // A member of an answer's object, read only when the answer itself has it: a missing one
   // would otherwise come from Object.prototype, where a page may have put anything.
-  function uye(o, ad) {
-    return o !== null && typeof o === "object" && sahipMi(o, ad) ? o[ad] : undefined;
+  function ownMember(o, ad) {
+    return o !== null && typeof o === "object" && own(o, ad) ? o[ad] : undefined;
   }
 
   // What String(x) gives for a value read from JSON (null counting as empty), worked out
   // without asking any prototype for toString, valueOf, Symbol.toPrimitive or join.
-  function yazi(x) {
+  function textOf(x) {
     if (typeof x === "string") return x;
     if (x === null || x === undefined) return "";
-    if (typeof x !== "object") return Metin(x);
-    if (diziMi(x)) {
+    if (typeof x !== "object") return Text(x);
+    if (isArray(x)) {
       var t = "";
-      for (var i = 0; i < x.length; i++) t += (i > 0 ? "," : "") + yazi(x[i]);
+      for (var i = 0; i < x.length; i++) t += (i > 0 ? "," : "") + textOf(x[i]);
       return t;
     }
     // String() would call the object's own toString, which JSON cannot make callable.
-    if (sahipMi(x, "toString")) throw new Hata("no text");
+    if (own(x, "toString")) throw new Error_("no text");
     return "[object Object]";
   }
 
-  function metin(x, n) {
+  function cleanText(x, n) {
     var t;
     try {
-      t = yazi(x);
+      t = textOf(x);
     } catch (e) {
       t = "";
     }
     var temiz = "";
     for (var i = 0; i < t.length; i++) {
-      var c = kod(t, i);
+      var c = codeAt(t, i);
       temiz += c < 0x20 || c === 0x7f ? " " : t[i];
     }
-    temiz = kirp(temiz);
+    temiz = trim(temiz);
     // A cut between the two halves of a surrogate pair would send a lone half, which reaches
     // the user as U+FFFD at best: a character that does not fit whole is left out whole.
     var son = n;
     if (temiz.length > son && son > 0) {
-      var once = kod(temiz, son - 1);
-      var sonra = kod(temiz, son);
+      var once = codeAt(temiz, son - 1);
+      var sonra = codeAt(temiz, son);
       if (once >= 0xd800 && once <= 0xdbff && sonra >= 0xdc00 && sonra <= 0xdfff) son--;
     }
-    return kes(temiz, 0, son);
+    return slice(temiz, 0, son);
   }
 
   // The JSON text of a value read from JSON, written from its own members only, so that
   // nothing a page defines on the prototypes (toJSON, a getter) enters it.
-  function jsonDeger(x, derinlik) {
-    if (derinlik > 32) throw new Hata("too deep");
+  function jsonValue(x, derinlik) {
+    if (derinlik > 32) throw new Error_("too deep");
     if (x === null || x === undefined) return "null";
     if (typeof x === "string") return jsonString(x);
-    if (typeof x === "number") return sonlu(x) ? Metin(x) : "null";
+    if (typeof x === "number") return finite(x) ? Text(x) : "null";
     if (typeof x === "boolean") return x ? "true" : "false";
     var t;
-    if (diziMi(x)) {
+    if (isArray(x)) {
       t = "[";
-      for (var i = 0; i < x.length; i++) t += (i > 0 ? "," : "") + jsonDeger(x[i], derinlik + 1);
+      for (var i = 0; i < x.length; i++) t += (i > 0 ? "," : "") + jsonValue(x[i], derinlik + 1);
       return t + "]";
     }
-    var a = anahtarlar(x);
+    var a = keys(x);
     t = "{";
     for (var k = 0; k < a.length; k++) {
-      t += (k > 0 ? "," : "") + jsonString(a[k]) + ":" + jsonDeger(x[a[k]], derinlik + 1);
+      t += (k > 0 ? "," : "") + jsonString(a[k]) + ":" + jsonValue(x[a[k]], derinlik + 1);
     }
     return t + "}";
   }
 
   // A notification's own id and data: a click on it hands them back to the page.
   function tiklama(oge) {
-    var kimlik = uye(oge, "id");
+    var kimlik = ownMember(oge, "id");
     if (kimlik === undefined || kimlik === null) return "";
     try {
-      return ',"kimlik":' + jsonString(yazi(kimlik)) + ',"veri":' + jsonDeger(uye(oge, "veri"), 0);
+      return ',"kimlik":' + jsonString(textOf(kimlik)) + ',"veri":' + jsonValue(ownMember(oge, "veri"), 0);
     } catch (e) {
       return "";
     }
@@ -389,11 +394,11 @@
   // What a phone's listener gets for a notification that arrived: the text as shown, the
   // item's own id as text ("" without one) and its data as the server sent it.
   function alinan(oge, baslik, govde) {
-    var kimlik = uye(oge, "id");
-    var veri = uye(oge, "veri");
+    var kimlik = ownMember(oge, "id");
+    var veri = ownMember(oge, "veri");
     var metinKimlik;
     try {
-      metinKimlik = kimlik === undefined || kimlik === null ? "" : yazi(kimlik);
+      metinKimlik = kimlik === undefined || kimlik === null ? "" : textOf(kimlik);
     } catch (e) {
       metinKimlik = "";
     }
@@ -403,8 +408,8 @@
   function goster(l) {
     for (var i = l.length > 5 ? l.length - 5 : 0; i < l.length; i++) {
       var oge = l[i];
-      var baslik = metin(uye(oge, "baslik"), 120);
-      var govde = metin(uye(oge, "metin"), 300);
+      var baslik = cleanText(ownMember(oge, "baslik"), 120);
+      var govde = cleanText(ownMember(oge, "metin"), 300);
       if (!baslik && !govde) continue;
       try {
         komutGonder(
@@ -415,67 +420,67 @@
             jsonString(govde) +
             tiklama(oge) +
             "}",
-          bos
+          nothing
         );
       } catch (e) {
         // Nothing the page could do about a notification that was not shown.
       }
-      yay("PushNotifications", "pushNotificationReceived", alinan(oge, baslik || "Lumiveta", govde));
+      emit("PushNotifications", "pushNotificationReceived", alinan(oge, baslik || "Lumiveta", govde));
     }
     try {
-      olayYay(w, new OlayOzel("lumiveta-masaustu-bildirim", { detail: { sayi: l.length } }));
+      dispatch(w, new Custom("lumiveta-masaustu-bildirim", { detail: { sayi: l.length } }));
     } catch (e) {
       // The notifications are out; the event is a courtesy to the page.
     }
   }
 
   function yoklaPlanla(ms) {
-    zamanIptal(yokla.z);
-    yokla.z = zamanla(yoklaCalis, ms);
+    clearTimer(yokla.z);
+    yokla.z = setTimer(yoklaCalis, ms);
   }
 
   function isle(govde) {
     var cevap;
     try {
-      cevap = coz(govde);
+      cevap = parse(govde);
     } catch (e) {
       return;
     }
     if (cevap === null || typeof cevap !== "object") return;
-    var liste = uye(cevap, "bildirimler");
-    if (diziMi(liste) && liste.length > 0) goster(liste);
+    var liste = ownMember(cevap, "bildirimler");
+    if (isArray(liste) && liste.length > 0) goster(liste);
     var saniye;
     try {
-      saniye = tamsayi(yazi(uye(cevap, "aralik")), 10);
+      saniye = parseInteger(textOf(ownMember(cevap, "aralik")), 10);
     } catch (e) {
       return;
     }
-    if (!sayiDegil(saniye) && saniye !== 0) {
-      yokla.aralik = sure((saniye < 30 ? 30 : saniye > 600 ? 600 : saniye) * 1000);
+    if (!notANumber(saniye) && saniye !== 0) {
+      yokla.aralik = scaled((saniye < 30 ? 30 : saniye > 600 ? 600 : saniye) * 1000);
     }
   }
 
   function yoklaCalis() {
     var j = jeton(false);
     if (!uzak || !j || yokla.calisiyor) return;
-    var son = tamsayi(depoAl(SON), 10);
-    if (sayiDegil(son)) son = 0;
-    var su = simdi();
+    var son = parseInteger(readStored(SON), 10);
+    if (notANumber(son)) son = 0;
+    var su = now();
     if (su >= son && su - son < ARA) {
       yoklaPlanla(ARA - (su - son) + 250);
       return;
     }
-    depoYaz(SON, Metin(su));
+    writeStored(SON, Text(su));
     yokla.calisiyor = true;
     var bitti = false;
     // The request itself is the channel's world's (kanal.js): POST with the token to the
     // address, and back come the status and the body's text.
-    function cevap(ok, durum, govde) {
+    function cevap(ok, status, govde) {
       if (bitti) return;
       bitti = true;
-      if (ok && durum === 404) {
+      if (ok && status === 404) {
         yokla.dur = true;
-      } else if (ok && durum >= 200 && durum <= 299) {
+      } else if (ok && status >= 200 && status <= 299) {
         try {
           isle(govde);
         } catch (e) {
@@ -486,8 +491,8 @@
       if (!yokla.dur) yoklaPlanla(yokla.aralik);
     }
     try {
-      if (kanalYokla === null) throw new Hata("Köprü hazır değil.");
-      cagir(kanalYokla, kanal, apiKok() + "masaustu-bildirim", j, cevap);
+      if (kanalYokla === null) throw new Error_("Köprü hazır değil.");
+      call(kanalYokla, kanal, apiKok() + "masaustu-bildirim", j, cevap);
     } catch (e) {
       cevap(false, 0, "");
     }
@@ -496,22 +501,22 @@
   function yoklaBaslat() {
     if (!uzak) return;
     yokla.dur = false;
-    yoklaPlanla(sure(3000));
+    yoklaPlanla(scaled(3000));
   }
 
   w.addEventListener("focus", function () {
-    if (!yokla.dur && jeton(false)) yoklaPlanla(sure(500));
+    if (!yokla.dur && jeton(false)) yoklaPlanla(scaled(500));
   });
 
-  // Step 11: the plugins, in the order in which PluginHeaders lists them.
-  function bos() {
+  // The plugins, in the order in which PluginHeaders lists them.
+  function nothing() {
     return undefined;
   }
 
   var eklentiler = {
     App: {
       getInfo: function () {
-        return vaatCoz({
+        return resolved({
           name: "Lumiveta",
           id: UYGULAMA,
           version: AYAR.surum,
@@ -520,60 +525,60 @@
       },
       getLaunchUrl: function () {
         return komut("lv_acilis_url", "{}", function (a) {
-          return a ? { url: yazi(a) } : undefined;
+          return a ? { url: textOf(a) } : undefined;
         });
       },
       getState: function () {
-        return vaatCoz({ isActive: document.visibilityState === "visible" });
+        return resolved({ isActive: document.visibilityState === "visible" });
       },
     },
     Browser: {
       open: function (ops) {
-        var url = ops && ops.url ? Metin(ops.url) : "";
-        return komut("lv_disac", '{"url":' + jsonString(url) + "}", bos);
+        var url = ops && ops.url ? Text(ops.url) : "";
+        return komut("lv_disac", '{"url":' + jsonString(url) + "}", nothing);
       },
       close: function () {
-        return vaatCoz(undefined);
+        return resolved(undefined);
       },
     },
     PushNotifications: {
       checkPermissions: function () {
         return komut("lv_bildirim_izin", "{}", function (a) {
-          return { receive: a ? yazi(a) : "prompt" };
+          return { receive: a ? textOf(a) : "prompt" };
         });
       },
       requestPermissions: function () {
         return komut("lv_bildirim_izin_iste", "{}", function (a) {
-          return { receive: a ? yazi(a) : "denied" };
+          return { receive: a ? textOf(a) : "denied" };
         });
       },
       register: function () {
         var j = jeton(true);
         if (!j) {
           // As on a phone, the listeners hear the failure too, after this turn.
-          zamanla(function () {
-            yay("PushNotifications", "registrationError", { error: "Bildirim jetonu üretilemedi." });
+          setTimer(function () {
+            emit("PushNotifications", "registrationError", { error: "Bildirim jetonu üretilemedi." });
           }, 0);
-          return vaatReddet(new Hata("Bildirim jetonu üretilemedi."));
+          return rejected(new Error_("Bildirim jetonu üretilemedi."));
         }
-        zamanla(function () {
-          yay("PushNotifications", "registration", { value: j });
+        setTimer(function () {
+          emit("PushNotifications", "registration", { value: j });
           yoklaBaslat();
         }, 0);
-        return vaatCoz(undefined);
+        return resolved(undefined);
       },
       unregister: function () {
-        zamanIptal(yokla.z);
+        clearTimer(yokla.z);
         yokla.z = 0;
         yokla.dur = true;
-        depoYaz(JETON, "");
-        return vaatCoz(undefined);
+        writeStored(JETON, "");
+        return resolved(undefined);
       },
       removeAllDeliveredNotifications: function () {
-        return vaatCoz(undefined);
+        return resolved(undefined);
       },
       getDeliveredNotifications: function () {
-        return vaatCoz({ notifications: [] });
+        return resolved({ notifications: [] });
       },
     },
   };
@@ -582,20 +587,20 @@
   function dinleyiciYontemleri(eklenti) {
     var tablo = eklentiler[eklenti];
     tablo.removeListener = function (ops) {
-      var kimlik = secenek(ops, "callbackId");
-      suz(eklenti + ":" + secenek(ops, "eventName"), function (kayit) {
+      var kimlik = textOption(ops, "callbackId");
+      keepListeners(eklenti + ":" + textOption(ops, "eventName"), function (kayit) {
         return kayit.id !== kimlik;
       });
-      return vaatCoz(undefined);
+      return resolved(undefined);
     };
     tablo.removeAllListeners = function () {
-      var anahtarListesi = anahtarlar(dinleyici);
+      var anahtarListesi = keys(dinleyici);
       for (var i = 0; i < anahtarListesi.length; i++) {
-        if (kes(anahtarListesi[i], 0, eklenti.length + 1) === eklenti + ":") {
+        if (slice(anahtarListesi[i], 0, eklenti.length + 1) === eklenti + ":") {
           delete dinleyici[anahtarListesi[i]];
         }
       }
-      return vaatCoz(undefined);
+      return resolved(undefined);
     };
   }
 
@@ -603,9 +608,9 @@
   // anything else to nativeCallback. addListener is listed as a callback so that the
   // framework registers listeners through nativeCallback; it is no promise method.
   var basliklar = [];
-  var adlar = anahtarlar(eklentiler);
+  var adlar = keys(eklentiler);
   for (var p = 0; p < adlar.length; p++) {
-    var yontemler = anahtarlar(eklentiler[adlar[p]]);
+    var yontemler = keys(eklentiler[adlar[p]]);
     var liste = [];
     for (var y = 0; y < yontemler.length; y++) liste[y] = { name: yontemler[y], rtype: "promise" };
     liste[liste.length] = { name: "addListener", rtype: "callback" };
@@ -618,16 +623,16 @@
   // @capacitor/core, bundled into a company's page, takes the platform's name from here
   // and only from here; with it the framework's getPlatform and isNativePlatform answer as
   // ours do. Neither it nor its name can be replaced.
-  var platform = bosNesne(null);
-  tanimla(platform, "name", { value: "masaustu", writable: false, configurable: false, enumerable: true });
-  tanimla(w, "CapacitorCustomPlatform", {
+  var platform = create(null);
+  define(platform, "name", { value: "masaustu", writable: false, configurable: false, enumerable: true });
+  define(w, "CapacitorCustomPlatform", {
     value: Object.freeze(platform),
     writable: false,
     configurable: false,
     enumerable: false,
   });
 
-  // Step 12: the object itself; it replaces any earlier one that lacks our mark.
+  // The Capacitor object itself; it replaces any earlier one that lacks our mark.
   w.Capacitor = {
     lvMasaustu: true,
     isNativePlatform: function () {
@@ -641,7 +646,7 @@
     },
     isPluginAvailable: function (ad) {
       try {
-        return sahipMi(eklentiler, ad);
+        return own(eklentiler, ad);
       } catch (e) {
         return false;
       }
@@ -649,28 +654,28 @@
     PluginHeaders: basliklar,
     nativePromise: function (eklenti, yontem, ops) {
       try {
-        var eklentiNesnesi = sahipMi(eklentiler, eklenti) ? eklentiler[eklenti] : null;
-        if (eklentiNesnesi === null || !sahipMi(eklentiNesnesi, yontem)) {
-          var hata = new Hata(Metin(eklenti) + "." + Metin(yontem) + " masaüstünde yok.");
+        var eklentiNesnesi = own(eklentiler, eklenti) ? eklentiler[eklenti] : null;
+        if (eklentiNesnesi === null || !own(eklentiNesnesi, yontem)) {
+          var hata = new Error_(Text(eklenti) + "." + Text(yontem) + " masaüstünde yok.");
           hata.code = "UNIMPLEMENTED";
-          return vaatReddet(hata);
+          return rejected(hata);
         }
         // Every method gives a promise of ours already; Promise.resolve would only ask the
         // page's Promise.prototype.constructor about it.
         return eklentiNesnesi[yontem](ops === undefined ? {} : ops);
       } catch (e) {
-        return vaatReddet(e);
+        return rejected(e);
       }
     },
     nativeCallback: function (eklenti, yontem, ops, fn) {
       try {
-        if (yontem !== "addListener" || typeof fn !== "function" || !sahipMi(eklentiler, eklenti)) {
+        if (yontem !== "addListener" || typeof fn !== "function" || !own(eklentiler, eklenti)) {
           return "";
         }
-        var anahtar = eklenti + ":" + secenek(ops, "eventName");
+        var anahtar = eklenti + ":" + textOption(ops, "eventName");
         var liste = dinleyici[anahtar] || (dinleyici[anahtar] = []);
         sayac += 1;
-        var kayit = bosNesne(null);
+        var kayit = create(null);
         kayit.id = "lv-" + sayac;
         kayit.fn = fn;
         liste[liste.length] = kayit;
@@ -681,18 +686,19 @@
     },
   };
 
-  // Step 13.
+  // The local root, under the name the framework's web view gives it on a phone.
   w.WEBVIEW_SERVER_URL = AYAR.yerelKok;
   // A test build's time scale, for the start page's own waits; a release build hands none.
   if (yerel && typeof AYAR.zaman === "number") w.LUMIVETA_ZAMAN = AYAR.zaman;
 
-  // Step 14: a document without its element yet simply goes without the classes.
+  // Classes for the page's style sheets to tell the desktop (and its system) apart; a
+  // document without its element yet simply goes without them.
   try {
     document.documentElement.classList.add("lvk-masaustu", "lvk-masaustu-" + AYAR.isletim);
   } catch (e) {
     // no retry
   }
 
-  // Step 15: a company that turned notifications on before starts reading its queue now.
+  // A company that turned notifications on before starts reading its queue now.
   if (uzak && jeton(false)) yoklaBaslat();
 })();

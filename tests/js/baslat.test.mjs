@@ -26,7 +26,7 @@ describe("the module", () => {
   test("exports exactly the rules, and the patterns from the build settings", () => {
     assert.deepEqual(Object.keys(R), [
       "IZINLI", "izinliMi", "adresCoz", "bilgiDogrula", "donusCoz", "epostaGecerli",
-      "epostaKucuk", "kodTemizle", "merkezYanitDogrula", "girisAdresi", "sekmeDongusu",
+      "epostaKucuk", "kodTemizle", "merkezYanitDogrula", "girisAdresi", "sekmeDongusu", "dilSec",
     ]);
     assert.deepEqual(plain(R.IZINLI), [
       "kelmar.example", "*.kelmar.example", "lumiveta.example", "*.lumiveta.example",
@@ -256,6 +256,9 @@ describe("girisAdresi", () => {
     ["https://a.kelmar.example/giris", "abc", "v1", "https://a.kelmar.example/giris?mobil_kod=abc#~v1"],
     ["https://a.kelmar.example/giris?x=1", "abc", "v1", "https://a.kelmar.example/giris?x=1&mobil_kod=abc#~v1"],
     ["https://a.kelmar.example/g", "a b&c=d/é", "", "https://a.kelmar.example/g?mobil_kod=a%20b%26c%3Dd%2F%C3%A9#~"],
+    // a return link's: no verifier, no fragment
+    ["https://a.kelmar.example/giris", "abc", undefined, "https://a.kelmar.example/giris?mobil_kod=abc"],
+    ["https://a.kelmar.example/giris?dil=tr", "abc", undefined, "https://a.kelmar.example/giris?dil=tr&mobil_kod=abc"],
   ];
   for (const [giris, kod, v, expected] of cases) {
     test(expected, () => assert.equal(R.girisAdresi(giris, kod, v), expected));
@@ -286,6 +289,15 @@ describe("sekmeDongusu", () => {
   for (const [index, count, back, expected] of cases) {
     test(`${JSON.stringify(index)} of ${JSON.stringify(count)}${back ? " backwards" : ""} → ${expected}`, () =>
       assert.equal(R.sekmeDongusu(index, count, back), expected));
+  }
+});
+
+describe("dilSec", () => {
+  // The page's cases of the language table shared with the shell's unit tests (a case without
+  // a language: the engine reports none).
+  const shared = JSON.parse(readFileSync(path.join(here, "..", "data", "languages.json"), "utf8"));
+  for (const { language, page, note } of shared.cases) {
+    test(`${JSON.stringify(language)} → ${page} (${note})`, () => assert.equal(R.dilSec(language), page));
   }
 });
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace lv {
@@ -66,6 +67,26 @@ TEST(Texts, LauncherActionsCarryTheTrayTexts) {
         EXPECT_NE(entry.str().find(group + names), std::string::npos) << action;
         EXPECT_NE(entry.str().find("Actions=ac;mesai;masraf;tara;degistir;cikis;\n"),
                   std::string::npos);
+    }
+}
+
+// The native side's cases of the language table shared with the start page's script tests.
+TEST(Texts, SharedLanguageCases) {
+    std::ifstream in(std::string(LV_SOURCE_DIR) + "/tests/data/languages.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << "tests/data/languages.json";
+    const auto table = nlohmann::json::parse(text.str());
+    ASSERT_TRUE(table.at("cases").is_array());
+    for (const auto& c : table.at("cases")) {
+        // A case without a language: the system names none.
+        const auto language = c.contains("language")
+                                  ? std::optional<std::string>(c["language"].get<std::string>())
+                                  : std::nullopt;
+        const std::string native = c.at("native").get<std::string>();
+        ASSERT_TRUE(native == "tr" || native == "en") << native;
+        EXPECT_EQ(choose_language(language), native == "tr" ? Language::turkish : Language::english)
+            << language.value_or("<none>") << ": " << c.at("note").get<std::string>();
     }
 }
 
