@@ -1,6 +1,7 @@
 // What the core relies on in the web engine's behaviour (WebKitGTK 4.1, as Debian 12 ships
 // it), in one place: each fact says why the core depends on it and what would change it.
-// Facts only the platform layer needs (which signal fires when) stay beside it in the platform folder (src/gtk3).
+// Facts only the platform layer needs (which signal fires when) stay beside it in the platform
+// folder (src/gtk3).
 #pragma once
 
 #include <string>

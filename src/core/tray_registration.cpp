@@ -9,7 +9,6 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds shortest_pause{2000};
 constexpr milliseconds longest_pause{10 * 60 * 1000};
-constexpr std::string_view menu_suffix = "/Menu";
 
 TrayRegistrationStep look_in(milliseconds pause) {
     return {false, pause};
@@ -70,14 +69,6 @@ bool is_own_tray_entry(std::string_view entry, std::string_view unique_name) {
         return rest.starts_with('/');
     }
     return rest.empty() || rest.front() == '/';
-}
-
-std::optional<std::string> tray_item_path(std::string_view menu_path) {
-    if (!menu_path.starts_with('/') || !menu_path.ends_with(menu_suffix) ||
-        menu_path.size() <= menu_suffix.size() + 1) {
-        return std::nullopt;
-    }
-    return std::string(menu_path.substr(0, menu_path.size() - menu_suffix.size()));
 }
 
 } // namespace lv

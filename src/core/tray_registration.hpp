@@ -52,8 +52,4 @@ TrayRegistrationStep next_tray_registration_step(TrayRegistration& state, TrayWa
 // or after an "@".
 bool is_own_tray_entry(std::string_view entry, std::string_view unique_name);
 
-// The icon's object path, taken from the path of its menu (the item's path plus "/Menu");
-// none when the menu lives elsewhere.
-std::optional<std::string> tray_item_path(std::string_view menu_path);
-
 } // namespace lv

@@ -1,8 +1,8 @@
 #include "gtk3/tray_focus.hpp"
 
 #include "core/tray_focus.hpp"
-#include "core/tray_registration.hpp"
 #include "freedesktop/glib_ptr.hpp"
+#include "gtk3/indicator_paths.hpp"
 
 #include <gdk/gdk.h>
 #include <mutex>
@@ -91,18 +91,6 @@ bool under_x11() {
 #else
     return false;
 #endif
-}
-
-std::string menu_path_of(AppIndicator* indicator) {
-    GObject* server = nullptr;
-    g_object_get(indicator, "dbus-menu-server", &server, nullptr);
-    const auto owned_server = own(server);
-    gchar* path = nullptr;
-    if (owned_server) {
-        g_object_get(server, "dbus-object", &path, nullptr);
-    }
-    const auto owned_path = own(path);
-    return owned_path ? owned_path.get() : "";
 }
 
 } // namespace
