@@ -1,10 +1,10 @@
 #include "core/permissions.hpp"
 
 #include "core/address_class.hpp"
+#include "core/data_files.hpp"
 #include "url/url.hpp"
 
 #include <array>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -162,14 +162,8 @@ std::optional<bool> remembered_answer(const PermissionAnswers& answers, std::str
 }
 
 void forget_permission_answers(Desktop& desktop) {
-    const auto folder = desktop.data_folder();
-    if (!folder) {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::remove(*folder / permission_file_name, error);
-    if (error) {
-        desktop.report("the permission answers could not be forgotten: " + error.message());
+    if (auto removed = remove_data_file(desktop, permission_file_name); !removed) {
+        desktop.report("the permission answers could not be forgotten: " + removed.error());
     }
 }
 

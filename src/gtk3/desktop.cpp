@@ -3,6 +3,7 @@
 #include "core/texts.hpp"
 #include "freedesktop/data_folder.hpp"
 #include "freedesktop/glib_ptr.hpp"
+#include "freedesktop/own_file.hpp"
 #include "freedesktop/preferred_languages.hpp"
 #include "freedesktop/replace_file.hpp"
 #include "gtk3/activation.hpp"
@@ -49,8 +50,20 @@ std::optional<std::filesystem::path> GtkDesktop::data_folder() {
     return std::filesystem::path(base) / std::string(settings::application_id);
 }
 
+FileKind GtkDesktop::look_at(const std::filesystem::path& path) {
+    return freedesktop::look_at(path);
+}
+
+OwnFile GtkDesktop::read_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    return freedesktop::read_own_file(path, max_bytes);
+}
+
 Result<void> GtkDesktop::save_file(const std::filesystem::path& path, std::string_view contents) {
     return freedesktop::replace_file(path, contents);
+}
+
+Result<void> GtkDesktop::remove_file(const std::filesystem::path& path) {
+    return freedesktop::remove_own_file(path);
 }
 
 std::optional<std::string> GtkDesktop::first_preferred_language() {

@@ -11,7 +11,6 @@
 #include <functional>
 #include <gtk/gtk.h>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 #include <webkit2/webkit2.h>
@@ -48,8 +47,6 @@ struct Shell {
     std::optional<guint32> activation_time;
     // Work waiting for the end of the window's first load (see first_load).
     std::vector<std::function<void()>> deferred_work;
-    // The paths of our files found to be something else (see own_file), reported once.
-    std::set<std::string> refused_files;
 
     // Pending GLib sources, 0 when none: the geometry save, the retry of a page that kept
     // failing, the bound of an unresponsive web process, the bound of the sign of life, the

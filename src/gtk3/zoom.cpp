@@ -1,19 +1,9 @@
 #include "gtk3/zoom.hpp"
 
 #include "core/zoom.hpp"
-#include "gtk3/data_files.hpp"
 
 namespace lv::gtk3 {
 namespace {
-
-ZoomLevels load_levels(Shell& shell) {
-    return zoom_levels_from_json(read_data_file(shell, zoom_file_name, max_zoom_file_size));
-}
-
-void save_levels(Shell& shell, const ZoomLevels& levels) {
-    // A failed save keeps the last good levels; the zoom shown is right either way.
-    static_cast<void>(save_data_file(shell, zoom_file_name, zoom_levels_to_json(levels)));
-}
 
 std::optional<std::string> shown_host(Shell& shell) {
     const char* uri = webkit_web_view_get_uri(shell.view);
@@ -26,7 +16,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     }
     auto& shell = *static_cast<Shell*>(data);
     const auto host = shown_host(shell);
-    webkit_web_view_set_zoom_level(view, host ? zoom_for(load_levels(shell), *host) : default_zoom);
+    webkit_web_view_set_zoom_level(
+        view, host ? zoom_for(load_zoom_levels(shell.desktop, shell.durum), *host) : default_zoom);
 }
 
 } // namespace
@@ -38,9 +29,9 @@ void change_zoom(Shell& shell, WindowAction action) {
                                                             : default_zoom;
     webkit_web_view_set_zoom_level(shell.view, level);
     if (const auto host = shown_host(shell)) {
-        ZoomLevels levels = load_levels(shell);
+        ZoomLevels levels = load_zoom_levels(shell.desktop, shell.durum);
         remember_zoom(levels, *host, level);
-        save_levels(shell, levels);
+        save_zoom_levels(shell.desktop, shell.durum, levels);
     }
 }
 

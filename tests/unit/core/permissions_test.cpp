@@ -1,9 +1,7 @@
 #include "core/permissions.hpp"
 
 #include "fake_desktop.hpp"
-#include "temp_folder.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -234,15 +232,30 @@ TEST(PermissionQuestion, NamesTheHostAsGivenInEachLanguage) {
 }
 
 TEST(ForgetPermissions, TheFileGoesAndEveryPageIsAskedAgain) {
-    const testing::TempFolder temp;
     testing::FakeDesktop desktop;
-    desktop.folder = temp.path();
-    const auto file = temp.path() / permission_file_name;
-    std::ofstream(file) << R"({"https://acme.kelmar.example": {"camera": true}})";
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
+    const auto file = *desktop.folder / permission_file_name;
+    desktop.files[file] = {FileKind::regular,
+                           R"({"https://acme.kelmar.example": {"camera": true}})"};
     forget_permission_answers(desktop);
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(desktop.look_at(file), FileKind::missing);
     EXPECT_TRUE(desktop.reports.empty());
     forget_permission_answers(desktop); // nothing left to forget is no error
+    EXPECT_TRUE(desktop.reports.empty());
+}
+
+TEST(ForgetPermissions, AFileThatCannotBeRemovedIsReported) {
+    testing::FakeDesktop desktop;
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
+    const auto file = *desktop.folder / permission_file_name;
+    desktop.files[file] = {FileKind::regular, "{}"};
+    desktop.unremovable_files[file] = "Permission denied";
+    forget_permission_answers(desktop);
+    EXPECT_EQ(desktop.reports, std::vector<std::string>{"the permission answers could not be "
+                                                        "forgotten: Permission denied"});
+    desktop.folder.reset();
+    desktop.reports.clear();
+    forget_permission_answers(desktop); // no data folder, nothing to forget
     EXPECT_TRUE(desktop.reports.empty());
 }
 
