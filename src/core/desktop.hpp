@@ -94,6 +94,8 @@ class Desktop {
     virtual StartAtLogin& start_at_login() = 0;
 
     // The main window `ana`. Errors of these operations are ignored.
+    // Makes it and starts its first load; when that load is over (or its bound passed),
+    // the platform calls first_load_over (lifecycle.hpp).
     virtual void create_main_window(bool shown) = 0;
     virtual void hide_main_window() = 0;
     // Unminimise, show and focus.
@@ -109,8 +111,9 @@ class Desktop {
     // Runs a script in the page the window shows; nobody waits for it.
     virtual void evaluate_in_main_window(std::string_view script) = 0;
 
-    // The tray icon with exactly this menu, top to bottom; built once, after the main
-    // window. Choosing an entry calls handle_tray_menu_event (tray.hpp) with its id.
+    // Makes the tray icon with exactly this menu, top to bottom, before it returns: the
+    // error is the reason it could not be made. Asked once, by first_load_over
+    // (lifecycle.hpp). Choosing an entry calls handle_tray_menu_event (tray.hpp) with its id.
     virtual Result<void> build_tray(std::span<const MenuEntry> menu) = 0;
     // Sets the mark of the check entry with this id, not as a choice of the user; a
     // failure is ignored.

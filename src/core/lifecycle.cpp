@@ -90,10 +90,10 @@ std::string unknown_option_message(std::string_view option, Language language) {
     return std::string(said) + std::string(option) + "\n";
 }
 
-Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
+void first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
     if (arguments.quit) {
         quit(desktop, durum);
-        return {};
+        return;
     }
     if (arguments.forget_permissions) {
         forget_permission_answers(desktop);
@@ -103,6 +103,12 @@ Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments&
     desktop.create_main_window(!arguments.hidden || arguments.change_company);
     if (arguments.change_company) {
         desktop.navigate_main_window(change_company_address());
+    }
+}
+
+Result<void> first_load_over(Desktop& desktop, Durum& durum) {
+    if (durum.quitting.load()) {
+        return {}; // on the way out nobody needs the tray
     }
     return desktop.build_tray(tray_menu(desktop));
 }

@@ -1,5 +1,6 @@
 #include "gtk3/desktop.hpp"
 
+#include "core/lifecycle.hpp"
 #include "core/texts.hpp"
 #include "freedesktop/data_folder.hpp"
 #include "freedesktop/glib_ptr.hpp"
@@ -76,6 +77,14 @@ StartAtLogin& GtkDesktop::start_at_login() {
 
 void GtkDesktop::create_main_window(bool shown) {
     gtk3::create_main_window(shell_, shown);
+    // The tray (its indicator library, the icon's SVG loader, the menu's export on the bus)
+    // costs 50-60 ms of the UI thread, which the start page's load needs more: the core
+    // makes it when told that load is over.
+    after_first_load(shell_, [this] {
+        if (auto built = first_load_over(*this, shell_.durum); !built) {
+            fail_start(built.error());
+        }
+    });
 }
 
 void GtkDesktop::hide_main_window() {
@@ -113,15 +122,8 @@ void GtkDesktop::evaluate_in_main_window(std::string_view script) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-// The tray (its indicator library, the icon's SVG loader, the menu's export on the bus)
-// cost 50-60 ms of the UI thread, which the start page's load needs more.
 Result<void> GtkDesktop::build_tray(std::span<const MenuEntry> menu) {
-    after_first_load(shell_, [this, entries = std::vector<MenuEntry>(menu.begin(), menu.end())] {
-        if (auto built = gtk3::build_tray(shell_, entries); !built) {
-            fail_start(built.error());
-        }
-    });
-    return {};
+    return gtk3::build_tray(shell_, menu);
 }
 
 void GtkDesktop::set_tray_mark(std::string_view id, bool checked) {

@@ -212,14 +212,18 @@ TEST(LaunchArguments, OptionsCountAnywhereAndOnlyExactly) {
     }
 }
 
-TEST(Launch, FirstLaunchMakesTheWindowThenTheTray) {
+// The path the platform takes: the window at the first launch, the tray only when the
+// platform reports the window's first load over.
+TEST(Launch, FirstLaunchMakesTheWindowAndTheEndOfItsFirstLoadTheTray) {
     for (const bool hidden : {false, true}) {
         testing::FakeDesktop desktop;
         Durum durum;
-        const auto started = first_launch(desktop, durum, LaunchArguments{hidden, {}});
-        EXPECT_TRUE(started.ok());
+        first_launch(desktop, durum, LaunchArguments{hidden, {}});
         EXPECT_EQ(desktop.windows_created, std::vector<bool>{!hidden});
+        EXPECT_EQ(desktop.trays_built, 0);
+        EXPECT_TRUE(first_load_over(desktop, durum).ok());
         EXPECT_EQ(desktop.trays_built, 1);
+        EXPECT_EQ(desktop.tray_menu, tray_menu(english_texts, false));
         EXPECT_EQ(desktop.forwards, 0);
     }
 }
@@ -228,9 +232,21 @@ TEST(Launch, ATrayThatCannotBeBuiltFailsTheStartWithItsReason) {
     testing::FakeDesktop desktop;
     desktop.tray_error = "the tray image cannot be decoded";
     Durum durum;
-    const auto started = first_launch(desktop, durum, {});
-    ASSERT_FALSE(started.ok());
-    EXPECT_EQ(started.error(), "the tray image cannot be decoded");
+    first_launch(desktop, durum, {});
+    const auto over = first_load_over(desktop, durum);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error(), "the tray image cannot be decoded");
+    EXPECT_EQ(desktop.trays_built, 1);
+}
+
+TEST(Launch, OnTheWayOutTheEndOfTheFirstLoadMakesNoTray) {
+    testing::FakeDesktop desktop;
+    desktop.tray_error = "never asked";
+    Durum durum;
+    first_launch(desktop, durum, {});
+    later_launch(desktop, durum, LaunchArguments{false, {}, true});
+    EXPECT_TRUE(first_load_over(desktop, durum).ok());
+    EXPECT_EQ(desktop.trays_built, 0);
 }
 
 TEST(Launch, LaterLaunchesAndReopenOnlyBringTheWindowForward) {
@@ -260,7 +276,7 @@ TEST(Launch, QuitLaunchEndsTheRunningProgramAndBringsNothingForward) {
 TEST(Launch, QuitLaunchWithNothingRunningEndsWithoutAWindowOrATray) {
     testing::FakeDesktop desktop;
     Durum durum;
-    EXPECT_TRUE(first_launch(desktop, durum, LaunchArguments{false, {}, true}).ok());
+    first_launch(desktop, durum, LaunchArguments{false, {}, true});
     EXPECT_EQ(desktop.loop_ends, 1);
     EXPECT_TRUE(desktop.windows_created.empty());
     EXPECT_EQ(desktop.trays_built, 0);
@@ -279,7 +295,7 @@ TEST(Launch, ForgettingPermissionsRemovesTheAnswersAtFirstAndLaterLaunches) {
             if (later) {
                 later_launch(desktop, durum, arguments);
             } else {
-                EXPECT_TRUE(first_launch(desktop, durum, arguments).ok());
+                first_launch(desktop, durum, arguments);
             }
             EXPECT_EQ(desktop.look_at(answers) == FileKind::regular, !forget) << later << forget;
         }
@@ -343,7 +359,7 @@ TEST(LaunchArguments, ChangeCompanyShowsTheChangeMode) {
         FakeDesktop desktop;
         Durum durum;
         const std::vector<std::string> arguments{"--gizli", "--change-company"};
-        ASSERT_TRUE(first_launch(desktop, durum, read_launch_arguments(arguments)).ok());
+        first_launch(desktop, durum, read_launch_arguments(arguments));
         EXPECT_EQ(desktop.windows_created, std::vector<bool>{true});
         EXPECT_EQ(desktop.navigations, std::vector<std::string>{change});
     }
