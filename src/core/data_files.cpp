@@ -1,51 +1,71 @@
-// Stand-in until the seam reads files: replaced by the seam's version.
 #include "core/data_files.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "core/own_files.hpp"
+
+#include <filesystem>
+#include <optional>
 
 namespace lv {
+namespace {
 
-std::string read_data_file(Desktop& desktop, Durum&, std::string_view name, std::size_t limit) {
+std::optional<std::filesystem::path> data_file(Desktop& desktop, std::string_view name) {
     const auto folder = desktop.data_folder();
     if (!folder) {
-        return {};
+        return std::nullopt;
     }
-    std::error_code error;
-    const auto path = *folder / name;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) ||
-        std::filesystem::file_size(path, error) > limit) {
-        return {};
-    }
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return *folder / name;
 }
 
-Result<void> save_data_file(Desktop& desktop, Durum&, std::string_view name,
+void report_once(Desktop& desktop, Durum& durum, const std::filesystem::path& path, FileKind kind) {
+    const bool first = durum.refused_files.update(
+        [&path](std::set<std::string>& refused) { return refused.insert(path.string()).second; });
+    if (first) {
+        desktop.report(refused_file_report(path.string(), kind));
+    }
+}
+
+} // namespace
+
+std::string read_data_file(Desktop& desktop, Durum& durum, std::string_view name,
+                           std::size_t limit) {
+    const auto path = data_file(desktop, name);
+    if (!path) {
+        return {};
+    }
+    OwnFile file = desktop.read_file(*path, limit);
+    if (file.verdict == FileVerdict::refused) {
+        report_once(desktop, durum, *path, file.kind);
+    }
+    if (file.verdict != FileVerdict::read) {
+        return {};
+    }
+    return std::move(file.text);
+}
+
+Result<void> save_data_file(Desktop& desktop, Durum& durum, std::string_view name,
                             std::string_view text) {
-    const auto folder = desktop.data_folder();
-    if (!folder) {
+    const auto path = data_file(desktop, name);
+    if (!path) {
         return fail("no data folder");
     }
-    if (auto made = desktop.prepare_writable_folder(*folder); !made.ok()) {
-        return made;
+    if (auto folder = desktop.prepare_writable_folder(path->parent_path()); !folder.ok()) {
+        return folder;
     }
-    return desktop.save_file(*folder / name, text);
+    // Whatever else stands there is the user's: neither written through nor replaced.
+    if (const FileKind kind = desktop.look_at(*path);
+        kind != FileKind::missing && kind != FileKind::regular) {
+        report_once(desktop, durum, *path, kind);
+        return {};
+    }
+    return desktop.save_file(*path, text);
 }
 
 Result<void> remove_data_file(Desktop& desktop, std::string_view name) {
-    const auto folder = desktop.data_folder();
-    if (!folder) {
-        return {};
+    const auto path = data_file(desktop, name);
+    if (!path) {
+        return {}; // no folder, no file
     }
-    std::error_code error;
-    std::filesystem::remove(*folder / name, error);
-    if (error) {
-        return fail(error.message());
-    }
-    return {};
+    return desktop.remove_file(*path);
 }
 
 } // namespace lv

@@ -1,12 +1,21 @@
 // The narrow seam between the platform-free core and a platform layer: everything the
 // core's decisions act through. Each platform implements it once; the core never calls
 // back into itself through it.
+//
+// Files: the core reads, writes, makes and removes files and folders only through this
+// seam, each of its own data files with its bound (data_files.hpp). What it may still do on
+// the file system itself is to look whether a name in the Downloads folder is taken
+// (DownloadNames): a look without following or opening anything, which only chooses a name
+// to offer; the move that puts a file there (move_without_replacing) is what makes that safe,
+// and the look has to stand under the same lock as the names held for running downloads.
 #pragma once
 
+#include "core/own_files.hpp"
 #include "core/result.hpp"
 #include "core/start_at_login.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -54,16 +63,28 @@ class Desktop {
     // alone; the system's reason, naming the file, when it is anything but a regular file
     // of this user's (a link, a pipe, a folder), which is then left as it is.
     virtual Result<void> prepare_private_file(const std::filesystem::path& file) = 0;
+    // What stands at the path, not following a link.
+    virtual FileKind look_at(const std::filesystem::path& path) = 0;
+    // What stands at the path and, for a regular file of at most `max_bytes`, its text;
+    // nothing else is opened in a way that could follow a link or wait on a pipe, and a file
+    // that turns out longer is refused (file_verdict).
+    virtual OwnFile read_file(const std::filesystem::path& path, std::size_t max_bytes) = 0;
     // Replaces a file of the program's own with `contents` so that a crash at any moment
     // leaves the old content or the new, never a part; the folder must exist.
     virtual Result<void> save_file(const std::filesystem::path& path,
                                    std::string_view contents) = 0;
+    // Removes a file of the program's own (a link itself, never what it points at); a
+    // missing one is no error.
+    virtual Result<void> remove_file(const std::filesystem::path& path) = 0;
     // The user's Downloads folder, when the system names one.
     virtual std::optional<std::filesystem::path> downloads_folder() = 0;
     // A new, empty folder inside `parent` that nothing else has prepared and only this user
     // may enter; the caller removes it.
     virtual Result<std::filesystem::path>
     make_private_folder(const std::filesystem::path& parent) = 0;
+    // Removes such a folder with whatever it holds; links in it are removed, not followed.
+    // A failure is not reported: the folder is hidden and holds nothing of the user's.
+    virtual void remove_private_folder(const std::filesystem::path& folder) = 0;
     // Moves the file `from` to `to` in one step; nothing at `to` (a link included) is ever
     // replaced or followed.
     virtual MoveOutcome move_without_replacing(const std::filesystem::path& from,
@@ -73,6 +94,8 @@ class Desktop {
     virtual StartAtLogin& start_at_login() = 0;
 
     // The main window `ana`. Errors of these operations are ignored.
+    // Makes it and starts its first load; when that load is over (or its bound passed),
+    // the platform calls first_load_over (lifecycle.hpp).
     virtual void create_main_window(bool shown) = 0;
     virtual void hide_main_window() = 0;
     // Unminimise, show and focus.
@@ -91,8 +114,9 @@ class Desktop {
     // Runs a script in the page the window shows; nobody waits for it.
     virtual void evaluate_in_main_window(std::string_view script) = 0;
 
-    // The tray icon with exactly this menu, top to bottom; built once, after the main
-    // window. Choosing an entry calls handle_tray_menu_event (tray.hpp) with its id.
+    // Makes the tray icon with exactly this menu, top to bottom, before it returns: the
+    // error is the reason it could not be made. Asked once, by first_load_over
+    // (lifecycle.hpp). Choosing an entry calls handle_tray_menu_event (tray.hpp) with its id.
     virtual Result<void> build_tray(std::span<const MenuEntry> menu) = 0;
     // Sets the mark of the check entry with this id, not as a choice of the user; a
     // failure is ignored.

@@ -63,9 +63,8 @@ std::optional<fs::path> download_requested(Desktop& desktop, Durum& durum,
     // Without a Downloads folder the engine's own place is used, but never the proposed
     // name as it stands: there it could create a hidden start-up file in the home folder.
     const fs::path folder = desktop.downloads_folder().value_or(engine_folder);
-    std::error_code ignored;
     // A folder that cannot be made shows as a failed download, with its notification.
-    fs::create_directories(folder, ignored);
+    static_cast<void>(desktop.prepare_writable_folder(folder));
     const std::string name = clean_download_name(proposed_name);
     auto destination = durum.download_names.reserve(folder, name);
     durum.last_download_name.set(file_name_text(destination.path));
@@ -98,8 +97,7 @@ void download_ended(Desktop& desktop, Durum& durum, const std::optional<fs::path
                 succeeded = placed.has_value();
             }
             // The folder is ours alone: what the engine left there (a partial file) goes.
-            std::error_code ignored;
-            fs::remove_all(destination->parent_path(), ignored);
+            desktop.remove_private_folder(destination->parent_path());
             durum.download_names.release(download->final_path);
             name = file_name_text(placed.value_or(download->final_path));
         }

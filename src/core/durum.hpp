@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ template <class T> class Guarded {
     void set(T value) {
         std::lock_guard lock(mutex_);
         value_ = std::move(value);
+    }
+    // Changes the value in place and returns what `change` returns; `change` must not call
+    // into the platform.
+    template <class Change> auto update(Change change) {
+        std::lock_guard lock(mutex_);
+        return change(value_);
     }
 
   private:
@@ -96,6 +103,9 @@ struct Durum {
     DownloadNames download_names;
     // Downloads still running, by the private folder the engine writes into.
     Guarded<std::map<std::filesystem::path, PrivateDownload>> private_downloads;
+    // The paths of our data files found to be something else (data_files.hpp): each is
+    // reported once a run, though it is looked at again at every request it serves.
+    Guarded<std::set<std::string>> refused_files;
     // Only ever goes from false to true.
     std::atomic<bool> quitting{false};
 };

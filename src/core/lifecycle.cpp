@@ -9,22 +9,10 @@
 #include "lumiveta/build_settings.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 
 namespace lv {
 namespace {
-
-FileKind marker_kind(const std::filesystem::file_status& status) {
-    switch (status.type()) {
-    case std::filesystem::file_type::symlink:
-        return FileKind::link;
-    case std::filesystem::file_type::directory:
-        return FileKind::folder;
-    default:
-        return FileKind::special;
-    }
-}
 
 void show_background_notice_once(Desktop& desktop) {
     const auto folder = desktop.data_folder();
@@ -32,24 +20,23 @@ void show_background_notice_once(Desktop& desktop) {
         return;
     }
     const auto marker = *folder / background_marker_name;
-    std::error_code error;
     // Anything at the path counts, a folder included. Warning: a link is not followed, nor
     // replaced: a dangling one would otherwise be written through to wherever it points.
-    const auto status = std::filesystem::symlink_status(marker, error);
-    if (error && error != std::errc::no_such_file_or_directory &&
-        error != std::errc::not_a_directory) {
-        return;
+    const FileKind kind = desktop.look_at(marker);
+    if (kind == FileKind::unreadable) {
+        return; // the folder cannot be searched: whether it was shown cannot be told
     }
-    if (std::filesystem::exists(status)) {
-        if (!std::filesystem::is_regular_file(status)) {
-            desktop.report(refused_file_report(marker.string(), marker_kind(status)));
+    if (kind != FileKind::missing) {
+        if (kind != FileKind::regular) {
+            desktop.report(refused_file_report(marker.string(), kind));
         }
         return;
     }
-    std::filesystem::create_directories(*folder, error);
     // Written whole or not at all. An unwritten marker only means the notice comes again
     // next time.
-    static_cast<void>(desktop.save_file(marker, "1"));
+    if (desktop.prepare_writable_folder(*folder).ok()) {
+        static_cast<void>(desktop.save_file(marker, "1"));
+    }
     const auto& texts = choose_texts(desktop.first_preferred_language());
     // Only a tray that shows the icon can offer its menu for quitting.
     desktop.notify(settings::product_name,
@@ -103,10 +90,10 @@ std::string unknown_option_message(std::string_view option, Language language) {
     return std::string(said) + std::string(option) + "\n";
 }
 
-Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
+void first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments) {
     if (arguments.quit) {
         quit(desktop, durum);
-        return {};
+        return;
     }
     if (arguments.forget_permissions) {
         forget_permission_answers(desktop, durum);
@@ -116,6 +103,12 @@ Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments&
     desktop.create_main_window(!arguments.hidden || arguments.change_company);
     if (arguments.change_company) {
         desktop.navigate_main_window(change_company_address());
+    }
+}
+
+Result<void> first_load_over(Desktop& desktop, Durum& durum) {
+    if (durum.quitting.load()) {
+        return {}; // on the way out nobody needs the tray
     }
     return desktop.build_tray(tray_menu(desktop));
 }

@@ -51,12 +51,19 @@ LaunchArguments read_launch_arguments(std::span<const std::string> arguments);
 std::string unknown_option_message(std::string_view option, Language language);
 
 // The start-up hook, at the primary instance's first launch: the links present at start
-// (an accepted sign-in return link becomes the pending launch address), the main window
-// (shown unless hidden), then the tray. An error makes the start fail. Asked to quit, with
-// no instance running, it ends at once. Asked to forget the permission answers, it does so
+// (an accepted sign-in return link becomes the pending launch address), then the main
+// window (shown unless hidden); the tray waits for first_load_over. Asked to quit, with no
+// instance running, it ends at once. Asked to forget the permission answers, it does so
 // before the window is made. Asked to change the company, the window shows the start page's
 // change mode.
-Result<void> first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
+void first_launch(Desktop& desktop, Durum& durum, const LaunchArguments& arguments);
+
+// The platform's word, once, that the main window's first load has ended (or its bound
+// passed): only now is the tray made, so that it does not take the UI thread the start
+// page's load needs. A tray that cannot be made fails the start: the error is the reason,
+// for the start-failure message and its status 1, since a hidden window would leave no way
+// back. Nothing is made on the way out.
+Result<void> first_load_over(Desktop& desktop, Durum& durum);
 
 // A later launch handed over by a second process, which ends with 0 on its own. Asked to
 // quit, it quits; asked to forget the permission answers, it does; its links arrive as one new-link

@@ -29,6 +29,13 @@ enum class FileVerdict {
 // regular file only.
 FileVerdict file_verdict(FileKind kind, std::size_t size, std::size_t limit);
 
+// What was found at a path of ours, and its text when that was read.
+struct OwnFile {
+    FileKind kind = FileKind::missing;
+    FileVerdict verdict = FileVerdict::absent;
+    std::string text; // only when read
+};
+
 // The line reported for a refused file, naming the path and why.
 std::string refused_file_report(std::string_view path, FileKind kind);
 

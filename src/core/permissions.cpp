@@ -5,7 +5,6 @@
 #include "url/url.hpp"
 
 #include <array>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -166,14 +165,8 @@ void forget_permission_answers(Desktop& desktop, Durum& durum) {
     PermissionMemory memory = durum.permissions.get();
     memory.answers.reset(); // read again at the next request
     durum.permissions.set(memory);
-    const auto folder = desktop.data_folder();
-    if (!folder) {
-        return;
-    }
-    std::error_code error;
-    std::filesystem::remove(*folder / permission_file_name, error);
-    if (error) {
-        desktop.report("the permission answers could not be forgotten: " + error.message());
+    if (auto removed = remove_data_file(desktop, permission_file_name); !removed) {
+        desktop.report("the permission answers could not be forgotten: " + removed.error());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/window_state.hpp"
 
+#include "core/data_files.hpp"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -54,6 +56,22 @@ std::optional<WindowGeometry> geometry_from_json(std::string_view text) {
     g.decorated = flag("decorated", true);
     g.fullscreen = flag("fullscreen", false);
     return g;
+}
+
+std::optional<WindowGeometry> load_window_geometry(Desktop& desktop, Durum& durum) {
+    return geometry_from_json(
+        read_data_file(desktop, durum, window_state_file_name, max_window_state_file_size));
+}
+
+void save_window_geometry(Desktop& desktop, Durum& durum, const WindowGeometry& now,
+                          bool position_known) {
+    if (!desktop.data_folder()) {
+        return;
+    }
+    const WindowGeometry saved =
+        geometry_to_save(now, position_known, load_window_geometry(desktop, durum));
+    static_cast<void>(
+        save_data_file(desktop, durum, window_state_file_name, geometry_to_json(saved)));
 }
 
 } // namespace lv

@@ -1,6 +1,8 @@
 // The main window's remembered geometry (never its visibility) and its file format.
 #pragma once
 
+#include "core/desktop.hpp"
+#include "core/durum.hpp"
 #include "core/main_window.hpp"
 
 #include <cstddef>
@@ -36,5 +38,12 @@ WindowGeometry geometry_to_save(const WindowGeometry& now, bool position_known,
 std::string geometry_to_json(const WindowGeometry& geometry);
 // A damaged or foreign file gives nothing, so the defaults stand.
 std::optional<WindowGeometry> geometry_from_json(std::string_view text);
+
+// The geometry saved in the data folder's file, if any of ours is there.
+std::optional<WindowGeometry> load_window_geometry(Desktop& desktop, Durum& durum);
+// Saves what geometry_to_save keeps of `now` over the saved geometry; without a data
+// folder nothing. A failed save keeps the last good geometry: nobody could act on it.
+void save_window_geometry(Desktop& desktop, Durum& durum, const WindowGeometry& now,
+                          bool position_known);
 
 } // namespace lv

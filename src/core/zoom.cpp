@@ -1,6 +1,7 @@
 #include "core/zoom.hpp"
 
 #include "core/address_class.hpp"
+#include "core/data_files.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,15 @@ ZoomLevels zoom_levels_from_json(std::string_view text) {
         levels[host] = level.get<double>();
     }
     return levels;
+}
+
+ZoomLevels load_zoom_levels(Desktop& desktop, Durum& durum) {
+    return zoom_levels_from_json(
+        read_data_file(desktop, durum, zoom_file_name, max_zoom_file_size));
+}
+
+void save_zoom_levels(Desktop& desktop, Durum& durum, const ZoomLevels& levels) {
+    static_cast<void>(save_data_file(desktop, durum, zoom_file_name, zoom_levels_to_json(levels)));
 }
 
 } // namespace lv

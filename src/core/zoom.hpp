@@ -2,6 +2,8 @@
 // of each company host between runs.
 #pragma once
 
+#include "core/desktop.hpp"
+#include "core/durum.hpp"
 #include "core/shortcuts.hpp"
 
 #include <array>
@@ -67,5 +69,11 @@ ZoomStep zoom_on_key(std::string_view address, std::span<const std::string> test
 std::string zoom_levels_to_json(const ZoomLevels& levels);
 // A damaged, foreign or oversized file gives no levels at all.
 ZoomLevels zoom_levels_from_json(std::string_view text);
+
+// The levels in the data folder's file; none when it is missing or not ours.
+ZoomLevels load_zoom_levels(Desktop& desktop, Durum& durum);
+// Saves the levels whole; a failed save keeps the last good ones, and the zoom shown is
+// right either way.
+void save_zoom_levels(Desktop& desktop, Durum& durum, const ZoomLevels& levels);
 
 } // namespace lv

@@ -1,6 +1,7 @@
 #include "freedesktop/own_file.hpp"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +86,13 @@ OwnFile read_own_file(const std::filesystem::path& path, std::size_t limit) {
     }
     ::close(fd);
     return file;
+}
+
+Result<void> remove_own_file(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        return fail(std::strerror(errno));
+    }
+    return {};
 }
 
 } // namespace lv::freedesktop

@@ -1,5 +1,6 @@
 #include "freedesktop/start_at_login.hpp"
 
+#include "freedesktop/data_folder.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "freedesktop/own_file.hpp"
 #include "freedesktop/replace_file.hpp"
@@ -86,8 +87,8 @@ Result<void> XdgAutostart::enable() {
         return fail("cannot tell where this program is");
     }
     const std::filesystem::path path = entry_path();
-    if (g_mkdir_with_parents(path.parent_path().c_str(), 0700) != 0) {
-        return fail(g_strerror(errno));
+    if (auto folder = prepare_writable_folder(path.parent_path()); !folder) {
+        return folder;
     }
     // The session reads the entry at login, whenever that comes: never half of one.
     return replace_file(path, autostart_entry(*program));

@@ -66,8 +66,8 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
     // A remote command line is a later launch, handed over by a process that ends with 0.
     if (g_application_command_line_get_is_remote(command_line)) {
         later_launch(shell.desktop, shell.durum, arguments);
-    } else if (auto started = first_launch(shell.desktop, shell.durum, arguments); !started) {
-        fail_start(started.error());
+    } else {
+        first_launch(shell.desktop, shell.durum, arguments);
     }
     return 0;
 }

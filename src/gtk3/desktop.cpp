@@ -1,8 +1,10 @@
 #include "gtk3/desktop.hpp"
 
+#include "core/lifecycle.hpp"
 #include "core/texts.hpp"
 #include "freedesktop/data_folder.hpp"
 #include "freedesktop/glib_ptr.hpp"
+#include "freedesktop/own_file.hpp"
 #include "freedesktop/preferred_languages.hpp"
 #include "freedesktop/replace_file.hpp"
 #include "gtk3/activation.hpp"
@@ -50,8 +52,20 @@ std::optional<std::filesystem::path> GtkDesktop::data_folder() {
     return std::filesystem::path(base) / std::string(settings::application_id);
 }
 
+FileKind GtkDesktop::look_at(const std::filesystem::path& path) {
+    return freedesktop::look_at(path);
+}
+
+OwnFile GtkDesktop::read_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    return freedesktop::read_own_file(path, max_bytes);
+}
+
 Result<void> GtkDesktop::save_file(const std::filesystem::path& path, std::string_view contents) {
     return freedesktop::replace_file(path, contents);
+}
+
+Result<void> GtkDesktop::remove_file(const std::filesystem::path& path) {
+    return freedesktop::remove_own_file(path);
 }
 
 std::optional<std::string> GtkDesktop::first_preferred_language() {
@@ -64,6 +78,14 @@ StartAtLogin& GtkDesktop::start_at_login() {
 
 void GtkDesktop::create_main_window(bool shown) {
     gtk3::create_main_window(shell_, shown);
+    // The tray (its indicator library, the icon's SVG loader, the menu's export on the bus)
+    // costs 50-60 ms of the UI thread, which the start page's load needs more: the core
+    // makes it when told that load is over.
+    after_first_load(shell_, [this] {
+        if (auto built = first_load_over(*this, shell_.durum); !built) {
+            fail_start(built.error());
+        }
+    });
 }
 
 void GtkDesktop::hide_main_window() {
@@ -107,15 +129,8 @@ void GtkDesktop::evaluate_in_main_window(std::string_view script) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-// The tray (its indicator library, the icon's SVG loader, the menu's export on the bus)
-// cost 50-60 ms of the UI thread, which the start page's load needs more.
 Result<void> GtkDesktop::build_tray(std::span<const MenuEntry> menu) {
-    after_first_load(shell_, [this, entries = std::vector<MenuEntry>(menu.begin(), menu.end())] {
-        if (auto built = gtk3::build_tray(shell_, entries); !built) {
-            fail_start(built.error());
-        }
-    });
-    return {};
+    return gtk3::build_tray(shell_, menu);
 }
 
 void GtkDesktop::set_tray_mark(std::string_view id, bool checked) {

@@ -19,10 +19,14 @@ class GtkDesktop final : public Desktop {
     std::optional<std::filesystem::path> cache_folder() override;
     Result<void> prepare_writable_folder(const std::filesystem::path& folder) override;
     Result<void> prepare_private_file(const std::filesystem::path& file) override;
+    FileKind look_at(const std::filesystem::path& path) override;
+    OwnFile read_file(const std::filesystem::path& path, std::size_t max_bytes) override;
     Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override;
-    // These three in downloads.cpp.
+    Result<void> remove_file(const std::filesystem::path& path) override;
+    // These four in downloads.cpp.
     std::optional<std::filesystem::path> downloads_folder() override;
     Result<std::filesystem::path> make_private_folder(const std::filesystem::path& parent) override;
+    void remove_private_folder(const std::filesystem::path& folder) override;
     MoveOutcome move_without_replacing(const std::filesystem::path& from,
                                        const std::filesystem::path& to) override;
     std::optional<std::string> first_preferred_language() override;

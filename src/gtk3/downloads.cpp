@@ -74,7 +74,7 @@ void connect_download_signals(Shell& shell) {
 std::optional<std::filesystem::path> GtkDesktop::downloads_folder() {
     // NULL when user-dirs.dirs names no Downloads folder (a desktop without
     // xdg-user-dirs): then the folder it would have made, as browsers do, so that the
-    // notification's "saved to your Downloads folder" stays true. The core makes it.
+    // notification's "saved to your Downloads folder" stays true. The core has it made.
     const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
     if (folder != nullptr && *folder != '\0') {
         return std::filesystem::path(folder);
@@ -94,6 +94,12 @@ Result<std::filesystem::path> GtkDesktop::make_private_folder(const std::filesys
         return fail(std::strerror(errno));
     }
     return std::filesystem::path(name);
+}
+
+void GtkDesktop::remove_private_folder(const std::filesystem::path& folder) {
+    // remove_all removes a link it meets and never descends through one.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 MoveOutcome GtkDesktop::move_without_replacing(const std::filesystem::path& from,

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <gtk/gtk.h>
 #include <optional>
-#include <set>
 #include <string>
 #include <webkit2/webkit2.h>
 
@@ -39,8 +38,6 @@ struct Shell {
     std::optional<guint32> activation_time;
     // Work waiting for the end of the window's first load (see first_load).
     FirstLoad first_load;
-    // The paths of our files found to be something else (see own_file), reported once.
-    std::set<std::string> refused_files;
 
     // Pending GLib sources, 0 when none: the geometry save and the bound on the first load.
     guint save_geometry_source = 0;

@@ -2,6 +2,7 @@
 
 #include "core/texts.hpp"
 #include "core/tray.hpp"
+#include "freedesktop/data_folder.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "freedesktop/replace_file.hpp"
 #include "gtk3/shell.hpp"
@@ -11,8 +12,6 @@
 #include "lumiveta/build_settings.hpp"
 #include "lumiveta/tray_symbolic.hpp"
 
-#include <cerrno>
-#include <glib/gstdio.h>
 #include <libayatana-appindicator/app-indicator.h>
 #include <memory>
 
@@ -89,8 +88,8 @@ std::string icon_folder() {
 }
 
 Result<void> write_icon(const std::string& folder) {
-    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-        return fail("cannot make the folder of the tray image: " + std::string(g_strerror(errno)));
+    if (auto made = freedesktop::prepare_writable_folder(folder); !made) {
+        return fail("cannot make the folder of the tray image: " + made.error());
     }
     const std::string file = folder + "/" + icon_name() + ".svg";
     const std::string_view image(reinterpret_cast<const char*>(embedded::tray_symbolic_svg),

@@ -1,7 +1,6 @@
 #include "gtk3/window_state.hpp"
 
 #include "core/window_state.hpp"
-#include "gtk3/data_files.hpp"
 
 #include <gdk/gdkwayland.h>
 
@@ -32,11 +31,6 @@ bool position_known(GtkWindow* window) {
            !GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)));
 }
 
-std::optional<WindowGeometry> load_geometry(Shell& shell) {
-    return geometry_from_json(
-        read_data_file(shell, window_state_file_name, max_window_state_file_size));
-}
-
 gboolean save_later(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     shell.save_geometry_source = 0;
@@ -57,7 +51,8 @@ gboolean on_geometry_event(GtkWidget*, GdkEvent*, gpointer data) {
 } // namespace
 
 void restore_window_geometry(Shell& shell) {
-    const WindowGeometry g = load_geometry(shell).value_or(WindowGeometry{});
+    const WindowGeometry g =
+        load_window_geometry(shell.desktop, shell.durum).value_or(WindowGeometry{});
     gtk_window_set_default_size(shell.ana, g.width, g.height);
     gtk_window_set_decorated(shell.ana, g.decorated);
     if (g.x && g.y) {
@@ -77,13 +72,10 @@ void track_window_geometry(Shell& shell) {
 }
 
 void save_window_geometry(Shell& shell) {
-    if (!shell.ana || !shell.desktop.data_folder()) {
-        return;
+    if (shell.ana) {
+        lv::save_window_geometry(shell.desktop, shell.durum, read_geometry(shell.ana),
+                                 position_known(shell.ana));
     }
-    const WindowGeometry g =
-        geometry_to_save(read_geometry(shell.ana), position_known(shell.ana), load_geometry(shell));
-    // A failed save keeps the last good geometry; nobody could act on the error.
-    static_cast<void>(save_data_file(shell, window_state_file_name, geometry_to_json(g)));
 }
 
 } // namespace lv::gtk3

@@ -21,6 +21,7 @@ class Downloads : public ::testing::Test {
     void SetUp() override {
         fs::create_directories(root_ / "home");
         desktop_.downloads = root_ / "Downloads";
+        desktop_.real_folders = true; // the Downloads folder is a real one
     }
     std::optional<fs::path> request(std::string_view name) {
         return download_requested(desktop_, durum_, name, root_ / "home");
@@ -61,6 +62,7 @@ TEST_F(Downloads, TheEngineWritesIntoAPrivateFolderInsideTheDownloadsFolder) {
     ASSERT_FALSE(fs::exists(root_ / "Downloads"));
     const auto destination = request("rapor.pdf");
     ASSERT_TRUE(destination);
+    EXPECT_EQ(desktop_.folders_prepared, std::vector<fs::path>{root_ / "Downloads"});
     EXPECT_EQ(destination->filename(), "rapor.pdf");
     EXPECT_EQ(destination->parent_path().parent_path(), root_ / "Downloads");
     EXPECT_TRUE(fs::is_empty(destination->parent_path())); // choosing writes nothing

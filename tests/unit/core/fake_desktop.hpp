@@ -4,7 +4,6 @@
 #include "core/desktop.hpp"
 #include "core/notification_click.hpp"
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,6 +37,16 @@ class SwitchStartAtLogin : public StartAtLogin {
     }
 };
 
+// What stands at a path among the fake's files: its kind and, for a regular file, its text.
+struct FakeFile {
+    FileKind kind = FileKind::regular;
+    std::string text;
+    bool operator==(const FakeFile&) const = default;
+};
+
+// The data folder's files are kept in `files`, never on disk; the Downloads folder alone is
+// real (a test's temporary folder), since the core looks at the names taken there itself
+// (desktop.hpp).
 class FakeDesktop : public Desktop {
   public:
     std::vector<Notification> notifications;
@@ -65,7 +74,11 @@ class FakeDesktop : public Desktop {
     std::vector<std::filesystem::path> folders_prepared;
     std::map<std::filesystem::path, std::string> unusable_folders; // folder: the reason
     std::vector<std::filesystem::path> private_files_prepared;
-    std::map<std::filesystem::path, std::string> unusable_files; // file: the reason
+    std::map<std::filesystem::path, std::string> unusable_files;    // file: the reason
+    std::map<std::filesystem::path, FakeFile> files;                // by path
+    std::map<std::filesystem::path, std::string> unsavable_files;   // file: why a save fails
+    std::map<std::filesystem::path, std::string> unremovable_files; // file: why removal fails
+    bool real_folders = false; // a prepared folder is also made on disk (for Downloads)
     std::optional<std::string> language = "en_US.UTF-8";
     SwitchStartAtLogin switch_start_at_login;
 
@@ -93,6 +106,13 @@ class FakeDesktop : public Desktop {
         if (const auto unusable = unusable_folders.find(path); unusable != unusable_folders.end()) {
             return fail(unusable->second);
         }
+        if (real_folders) {
+            std::error_code error;
+            std::filesystem::create_directories(path, error);
+            if (error) {
+                return fail(error.message());
+            }
+        }
         return {};
     }
     Result<void> prepare_private_file(const std::filesystem::path& path) override {
@@ -102,14 +122,37 @@ class FakeDesktop : public Desktop {
         }
         return {};
     }
-    // Real files, written plainly: the platform layer's tests cover writing them safely.
-    Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << contents;
-        out.close();
-        if (!out) {
-            return fail("cannot write " + path.string());
+    FileKind look_at(const std::filesystem::path& path) override {
+        const auto file = files.find(path);
+        return file == files.end() ? FileKind::missing : file->second.kind;
+    }
+    // The verdict as the platform gives it; the platform layer's tests cover reading safely.
+    OwnFile read_file(const std::filesystem::path& path, std::size_t max_bytes) override {
+        OwnFile read;
+        read.kind = look_at(path);
+        const std::string* text = read.kind == FileKind::regular ? &files.at(path).text : nullptr;
+        read.verdict = file_verdict(read.kind, text ? text->size() : 0, max_bytes);
+        if (read.verdict == FileVerdict::read) {
+            read.text = *text;
         }
+        return read;
+    }
+    // A replacement, as the platform's: whatever stood at the path (a link too) is replaced.
+    Result<void> save_file(const std::filesystem::path& path, std::string_view contents) override {
+        if (const auto refused = unsavable_files.find(path); refused != unsavable_files.end()) {
+            return fail(refused->second);
+        }
+        files[path] = FakeFile{FileKind::regular, std::string(contents)};
+        return {};
+    }
+    Result<void> remove_file(const std::filesystem::path& path) override {
+        if (const auto refused = unremovable_files.find(path); refused != unremovable_files.end()) {
+            return fail(refused->second);
+        }
+        if (look_at(path) == FileKind::folder) {
+            return fail("Is a directory");
+        }
+        files.erase(path);
         return {};
     }
     std::optional<std::filesystem::path> downloads_folder() override { return downloads; }
@@ -135,6 +178,10 @@ class FakeDesktop : public Desktop {
         }
         std::filesystem::rename(from, to, error);
         return error ? MoveOutcome::failed : MoveOutcome::moved;
+    }
+    void remove_private_folder(const std::filesystem::path& folder) override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     std::optional<std::string> first_preferred_language() override { return language; }
     StartAtLogin& start_at_login() override { return switch_start_at_login; }

@@ -2,14 +2,11 @@
 
 #include "core/permissions.hpp"
 #include "core/texts.hpp"
+#include "core/tray.hpp"
 #include "fake_desktop.hpp"
-#include "temp_folder.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <tuple>
 #include <vector>
 
@@ -21,11 +18,11 @@ using testing::FakeDesktop;
 
 class CloseRequest : public ::testing::Test {
   protected:
-    void SetUp() override { desktop_.folder = root_ / "data" / "com.kelmar.lumiveta"; }
+    void SetUp() override {
+        desktop_.folder = fs::path("/home/u/.local/share/com.kelmar.lumiveta");
+    }
     fs::path marker() const { return *desktop_.folder / "arkaplan-ipucu"; }
 
-    const testing::TempFolder temp_;
-    const fs::path root_ = temp_.path();
     FakeDesktop desktop_;
     Durum durum_;
 };
@@ -33,9 +30,8 @@ class CloseRequest : public ::testing::Test {
 TEST_F(CloseRequest, FirstCloseHidesWritesTheMarkerAndNotifiesOnce) {
     EXPECT_EQ(handle_close_request(desktop_, durum_), CloseOutcome::keep_open);
     EXPECT_EQ(desktop_.hides, 1);
-    std::ifstream in(marker(), std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(content, "1");
+    EXPECT_EQ(desktop_.files[marker()], (testing::FakeFile{FileKind::regular, "1"}));
+    EXPECT_EQ(desktop_.folders_prepared, std::vector<fs::path>{*desktop_.folder});
     ASSERT_EQ(desktop_.notifications.size(), 1u);
     EXPECT_EQ(desktop_.notifications[0].title, "Lumiveta");
     EXPECT_EQ(desktop_.notifications[0].body, std::string(english_texts[Text::background_notice]));
@@ -43,6 +39,16 @@ TEST_F(CloseRequest, FirstCloseHidesWritesTheMarkerAndNotifiesOnce) {
     EXPECT_EQ(handle_close_request(desktop_, durum_), CloseOutcome::keep_open);
     EXPECT_EQ(desktop_.hides, 2);
     EXPECT_EQ(desktop_.notifications.size(), 1u);
+}
+
+TEST_F(CloseRequest, AMarkerOfAnyContentMeansTheNoticeWasShown) {
+    for (const std::string text : {"", "1", "something else"}) {
+        desktop_.files[marker()] = testing::FakeFile{FileKind::regular, text};
+        handle_close_request(desktop_, durum_);
+        EXPECT_TRUE(desktop_.notifications.empty()) << text;
+        EXPECT_EQ(desktop_.files[marker()].text, text) << text;
+        EXPECT_TRUE(desktop_.reports.empty()) << text;
+    }
 }
 
 TEST_F(CloseRequest, NoticeIsInTheLanguageOfThatMoment) {
@@ -54,7 +60,7 @@ TEST_F(CloseRequest, NoticeIsInTheLanguageOfThatMoment) {
 
 TEST_F(CloseRequest, WithoutATrayTheNoticePointsAtTheLauncher) {
     for (const char* language : {"en_US.UTF-8", "tr_TR.UTF-8"}) {
-        temp_.empty();
+        desktop_.files.clear();
         desktop_.notifications.clear();
         desktop_.language = language;
         desktop_.tray_host = false;
@@ -66,44 +72,56 @@ TEST_F(CloseRequest, WithoutATrayTheNoticePointsAtTheLauncher) {
 }
 
 TEST_F(CloseRequest, AnythingButAFileAtTheMarkerPathMeansNeverAndIsLeftAlone) {
-    const fs::path outside = root_ / "outside";
     const struct {
-        std::string_view name;
-        std::function<void()> make;
+        FileKind kind;
         std::string_view what;
     } cases[] = {
-        {"folder", [&] { fs::create_directories(marker()); }, "a folder"},
-        {"pipe", [&] { ASSERT_EQ(::mkfifo(marker().c_str(), 0600), 0); },
-         "a pipe, socket or device"},
-        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", marker()); }, "a link"},
+        {FileKind::folder, "a folder"},
+        {FileKind::special, "a pipe, socket or device"},
         // Followed, a dangling link would have the marker written wherever it points.
-        {"dangling link", [&] { fs::create_symlink(outside, marker()); }, "a link"},
+        {FileKind::link, "a link"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::error_code ignored;
-        fs::remove_all(marker(), ignored);
-        fs::create_directories(*desktop_.folder);
+        SCOPED_TRACE(c.what);
         desktop_.reports.clear();
+        desktop_.files[marker()] = testing::FakeFile{c.kind, ""};
         const int hides = desktop_.hides;
-        c.make();
         handle_close_request(desktop_, durum_);
         EXPECT_EQ(desktop_.hides, hides + 1);
         EXPECT_TRUE(desktop_.notifications.empty());
-        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_EQ(desktop_.files[marker()], (testing::FakeFile{c.kind, ""}));
         EXPECT_EQ(desktop_.reports,
                   std::vector<std::string>{marker().string() + ": " + std::string(c.what) +
                                            ", not a file of ours; left alone"});
     }
 }
 
+// A folder that cannot be searched cannot tell whether the notice was shown.
+TEST_F(CloseRequest, AnUnreadableMarkerPathIsLeftAloneWithoutNotice) {
+    desktop_.files[marker()] = testing::FakeFile{FileKind::unreadable, ""};
+    handle_close_request(desktop_, durum_);
+    EXPECT_EQ(desktop_.hides, 1);
+    EXPECT_TRUE(desktop_.notifications.empty());
+    EXPECT_TRUE(desktop_.reports.empty());
+    EXPECT_TRUE(desktop_.folders_prepared.empty());
+}
+
 TEST_F(CloseRequest, UnwritableMarkerMeansTheNoticeEveryTime) {
-    // Nobody, root included, can create a folder inside /proc.
-    desktop_.folder = fs::path("/proc") / "lv-no-such-folder";
-    handle_close_request(desktop_, durum_);
-    handle_close_request(desktop_, durum_);
-    EXPECT_EQ(desktop_.notifications.size(), 2u);
-    EXPECT_FALSE(fs::exists(marker()));
+    for (const bool folder_usable : {false, true}) {
+        SCOPED_TRACE(folder_usable);
+        desktop_.notifications.clear();
+        desktop_.unusable_folders.clear();
+        desktop_.unsavable_files.clear();
+        if (folder_usable) {
+            desktop_.unsavable_files[marker()] = "No space left on device";
+        } else {
+            desktop_.unusable_folders[*desktop_.folder] = "Permission denied";
+        }
+        handle_close_request(desktop_, durum_);
+        handle_close_request(desktop_, durum_);
+        EXPECT_EQ(desktop_.notifications.size(), 2u);
+        EXPECT_EQ(desktop_.look_at(marker()), FileKind::missing);
+    }
 }
 
 TEST_F(CloseRequest, UnknownDataFolderHidesWithoutNotice) {
@@ -118,7 +136,7 @@ TEST_F(CloseRequest, WhileQuittingTheWindowClosesAsUsual) {
     EXPECT_EQ(handle_close_request(desktop_, durum_), CloseOutcome::close);
     EXPECT_EQ(desktop_.hides, 0);
     EXPECT_TRUE(desktop_.notifications.empty());
-    EXPECT_FALSE(fs::exists(marker()));
+    EXPECT_TRUE(desktop_.files.empty());
 }
 
 TEST(ExitRequest, WithoutCodeRefusedUntilQuitting) {
@@ -209,14 +227,18 @@ TEST(LaunchArguments, OptionsCountAnywhereAndOnlyExactly) {
     }
 }
 
-TEST(Launch, FirstLaunchMakesTheWindowThenTheTray) {
+// The path the platform takes: the window at the first launch, the tray only when the
+// platform reports the window's first load over.
+TEST(Launch, FirstLaunchMakesTheWindowAndTheEndOfItsFirstLoadTheTray) {
     for (const bool hidden : {false, true}) {
         testing::FakeDesktop desktop;
         Durum durum;
-        const auto started = first_launch(desktop, durum, LaunchArguments{hidden, {}});
-        EXPECT_TRUE(started.ok());
+        first_launch(desktop, durum, LaunchArguments{hidden, {}});
         EXPECT_EQ(desktop.windows_created, std::vector<bool>{!hidden});
+        EXPECT_EQ(desktop.trays_built, 0);
+        EXPECT_TRUE(first_load_over(desktop, durum).ok());
         EXPECT_EQ(desktop.trays_built, 1);
+        EXPECT_EQ(desktop.tray_menu, tray_menu(english_texts, false));
         EXPECT_EQ(desktop.forwards, 0);
     }
 }
@@ -225,9 +247,21 @@ TEST(Launch, ATrayThatCannotBeBuiltFailsTheStartWithItsReason) {
     testing::FakeDesktop desktop;
     desktop.tray_error = "the tray image cannot be decoded";
     Durum durum;
-    const auto started = first_launch(desktop, durum, {});
-    ASSERT_FALSE(started.ok());
-    EXPECT_EQ(started.error(), "the tray image cannot be decoded");
+    first_launch(desktop, durum, {});
+    const auto over = first_load_over(desktop, durum);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error(), "the tray image cannot be decoded");
+    EXPECT_EQ(desktop.trays_built, 1);
+}
+
+TEST(Launch, OnTheWayOutTheEndOfTheFirstLoadMakesNoTray) {
+    testing::FakeDesktop desktop;
+    desktop.tray_error = "never asked";
+    Durum durum;
+    first_launch(desktop, durum, {});
+    later_launch(desktop, durum, LaunchArguments{false, {}, true});
+    EXPECT_TRUE(first_load_over(desktop, durum).ok());
+    EXPECT_EQ(desktop.trays_built, 0);
 }
 
 TEST(Launch, LaterLaunchesAndReopenOnlyBringTheWindowForward) {
@@ -257,7 +291,7 @@ TEST(Launch, QuitLaunchEndsTheRunningProgramAndBringsNothingForward) {
 TEST(Launch, QuitLaunchWithNothingRunningEndsWithoutAWindowOrATray) {
     testing::FakeDesktop desktop;
     Durum durum;
-    EXPECT_TRUE(first_launch(desktop, durum, LaunchArguments{false, {}, true}).ok());
+    first_launch(desktop, durum, LaunchArguments{false, {}, true});
     EXPECT_EQ(desktop.loop_ends, 1);
     EXPECT_TRUE(desktop.windows_created.empty());
     EXPECT_EQ(desktop.trays_built, 0);
@@ -265,21 +299,20 @@ TEST(Launch, QuitLaunchWithNothingRunningEndsWithoutAWindowOrATray) {
 
 TEST(Launch, ForgettingPermissionsRemovesTheAnswersAtFirstAndLaterLaunches) {
     for (const bool later : {false, true}) {
-        const testing::TempFolder temp;
         testing::FakeDesktop desktop;
-        desktop.folder = temp.path();
-        const auto answers = temp.path() / permission_file_name;
+        desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
+        const auto answers = *desktop.folder / permission_file_name;
         Durum durum;
         LaunchArguments arguments;
         for (const bool forget : {false, true}) {
-            std::ofstream(answers) << "{}";
+            desktop.files[answers] = testing::FakeFile{FileKind::regular, "{}"};
             arguments.forget_permissions = forget;
             if (later) {
                 later_launch(desktop, durum, arguments);
             } else {
-                EXPECT_TRUE(first_launch(desktop, durum, arguments).ok());
+                first_launch(desktop, durum, arguments);
             }
-            EXPECT_EQ(std::filesystem::exists(answers), !forget) << later << forget;
+            EXPECT_EQ(desktop.look_at(answers) == FileKind::regular, !forget) << later << forget;
         }
         EXPECT_FALSE(durum.quitting.load());
     }
@@ -341,7 +374,7 @@ TEST(LaunchArguments, ChangeCompanyShowsTheChangeMode) {
         FakeDesktop desktop;
         Durum durum;
         const std::vector<std::string> arguments{"--gizli", "--change-company"};
-        ASSERT_TRUE(first_launch(desktop, durum, read_launch_arguments(arguments)).ok());
+        first_launch(desktop, durum, read_launch_arguments(arguments));
         EXPECT_EQ(desktop.windows_created, std::vector<bool>{true});
         EXPECT_EQ(desktop.navigations, std::vector<std::string>{change});
     }

@@ -1,9 +1,7 @@
 #include "core/permissions.hpp"
 
 #include "fake_desktop.hpp"
-#include "temp_folder.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -234,14 +232,14 @@ TEST(PermissionQuestion, NamesTheHostAsGivenInEachLanguage) {
 }
 
 TEST(ForgetPermissions, TheFileGoesAndEveryPageIsAskedAgain) {
-    const testing::TempFolder temp;
     testing::FakeDesktop desktop;
-    desktop.folder = temp.path();
-    const auto file = temp.path() / permission_file_name;
-    std::ofstream(file) << R"({"https://acme.kelmar.example": {"camera": true}})";
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
+    const auto file = *desktop.folder / permission_file_name;
+    desktop.files[file] = {FileKind::regular,
+                           R"({"https://acme.kelmar.example": {"camera": true}})"};
     Durum durum;
     forget_permission_answers(desktop, durum);
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(desktop.look_at(file), FileKind::missing);
     EXPECT_TRUE(desktop.reports.empty());
     forget_permission_answers(desktop, durum); // nothing left to forget is no error
     EXPECT_TRUE(desktop.reports.empty());
@@ -250,9 +248,8 @@ TEST(ForgetPermissions, TheFileGoesAndEveryPageIsAskedAgain) {
 // A request's road through the core: refused at once, a look at the frames, then the dialog
 // or a remembered answer.
 TEST(PermissionSteps, EachRequestIsRefusedCheckedOrAskedAsItsPageAllows) {
-    const testing::TempFolder temp;
     testing::FakeDesktop desktop;
-    desktop.folder = temp.path();
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
     Durum durum;
     constexpr const char* page = "https://acme.kelmar.example/pano";
     using K = PermissionStepKind;
@@ -285,9 +282,8 @@ TEST(PermissionSteps, EachRequestIsRefusedCheckedOrAskedAsItsPageAllows) {
 }
 
 TEST(PermissionSteps, AClipboardReadIsDecidedByTheFramesSeenAndHoldsThePageWhileAsked) {
-    const testing::TempFolder temp;
     testing::FakeDesktop desktop;
-    desktop.folder = temp.path();
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
     Durum durum;
     constexpr const char* page = "https://acme.kelmar.example/pano";
     const auto clipboard = PermissionKind::clipboard_read;
@@ -301,9 +297,8 @@ TEST(PermissionSteps, AClipboardReadIsDecidedByTheFramesSeenAndHoldsThePageWhile
 }
 
 TEST(PermissionSteps, AnAnswerStandsForTheRunAndAfterARestartAndIsForgottenOnRequest) {
-    const testing::TempFolder temp;
     testing::FakeDesktop desktop;
-    desktop.folder = temp.path();
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
     constexpr const char* page = "https://acme.kelmar.example/pano";
     const auto ask = [&](Durum& durum, PermissionKind kind) {
         return permission_frames_checked(desktop, durum, kind, page, true).kind;
@@ -334,6 +329,22 @@ TEST(PermissionSteps, AnAnswerStandsForTheRunAndAfterARestartAndIsForgottenOnReq
               PermissionState::denied);
     forget_permission_answers(desktop, restarted);
     EXPECT_EQ(ask(restarted, PermissionKind::notifications), PermissionStepKind::ask);
+}
+
+TEST(ForgetPermissions, AFileThatCannotBeRemovedIsReported) {
+    testing::FakeDesktop desktop;
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
+    const auto file = *desktop.folder / permission_file_name;
+    desktop.files[file] = {FileKind::regular, "{}"};
+    desktop.unremovable_files[file] = "Permission denied";
+    Durum durum;
+    forget_permission_answers(desktop, durum);
+    EXPECT_EQ(desktop.reports, std::vector<std::string>{"the permission answers could not be "
+                                                        "forgotten: Permission denied"});
+    desktop.folder.reset();
+    desktop.reports.clear();
+    forget_permission_answers(desktop, durum); // no data folder, nothing to forget
+    EXPECT_TRUE(desktop.reports.empty());
 }
 
 } // namespace

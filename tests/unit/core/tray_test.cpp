@@ -183,7 +183,8 @@ TEST(TrayMenu, TheTrayIsBuiltWithTheMenuInTheUsersLanguageAndTheFacilitysMark) {
         Handler handler;
         handler.desktop.language = c.language;
         handler.start_at_login.answers = {c.answer};
-        ASSERT_TRUE(first_launch(handler.desktop, handler.durum, {}).ok()) << name;
+        first_launch(handler.desktop, handler.durum, {});
+        ASSERT_TRUE(first_load_over(handler.desktop, handler.durum).ok()) << name;
         EXPECT_EQ(handler.desktop.trays_built, 1) << name;
         EXPECT_EQ(handler.desktop.tray_menu, tray_menu(*c.texts, c.mark)) << name;
         // The facility is asked once, and nothing is switched by building the menu.

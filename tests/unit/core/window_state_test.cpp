@@ -1,5 +1,7 @@
 #include "core/window_state.hpp"
 
+#include "fake_desktop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace lv {
@@ -58,6 +60,32 @@ TEST(WindowGeometry, DecorationIsAlwaysTheWindowsOwn) {
     for (const bool shown : {true, false}) {
         EXPECT_FALSE(geometry_to_save(now, shown, geometry(900, 650, 30, 40)).decorated);
     }
+}
+
+// Through the data folder's file: what a save keeps is what the next start loads, and the
+// position a hidden window cannot tell stays from the save before.
+TEST(WindowGeometry, SavedInTheDataFolderAndLoadedBack) {
+    testing::FakeDesktop desktop;
+    Durum durum;
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
+    EXPECT_EQ(load_window_geometry(desktop, durum), std::nullopt);
+    save_window_geometry(desktop, durum, geometry(1000, 700, 10, 20), true);
+    EXPECT_EQ(load_window_geometry(desktop, durum), geometry(1000, 700, 10, 20));
+    save_window_geometry(desktop, durum, geometry(1200, 800, 0, 0), false);
+    EXPECT_EQ(load_window_geometry(desktop, durum), geometry(1200, 800, 10, 20));
+    const auto file = *desktop.folder / window_state_file_name;
+    desktop.files[file].text.append(max_window_state_file_size, ' ');
+    EXPECT_EQ(load_window_geometry(desktop, durum), std::nullopt); // longer than ours
+    EXPECT_EQ(desktop.reports.size(), 1u);
+}
+
+TEST(WindowGeometry, WithoutADataFolderNothingIsSavedOrLoaded) {
+    testing::FakeDesktop desktop;
+    Durum durum;
+    save_window_geometry(desktop, durum, geometry(1000, 700, 10, 20), true);
+    EXPECT_TRUE(desktop.files.empty());
+    EXPECT_TRUE(desktop.folders_prepared.empty());
+    EXPECT_EQ(load_window_geometry(desktop, durum), std::nullopt);
 }
 
 } // namespace

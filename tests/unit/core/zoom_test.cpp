@@ -1,5 +1,7 @@
 #include "core/zoom.hpp"
 
+#include "fake_desktop.hpp"
+
 #include <gtest/gtest.h>
 
 namespace lv {
@@ -211,6 +213,23 @@ TEST(Zoom, ABrokenOrHostileFileIsNoZoomSaved) {
     }
     EXPECT_EQ(zoom_levels_from_json(R"({"hosts":{"a.kelmar.example":1.5}})"),
               (ZoomLevels{{"a.kelmar.example", 1.5}}));
+}
+
+TEST(Zoom, LevelsSavedInTheDataFolderAndLoadedBack) {
+    testing::FakeDesktop desktop;
+    Durum durum;
+    desktop.folder = "/home/u/.local/share/com.kelmar.lumiveta";
+    EXPECT_TRUE(load_zoom_levels(desktop, durum).empty());
+    const ZoomLevels levels{{"a.kelmar.example", 1.5}, {"b.kelmar.example:8443", 0.8}};
+    save_zoom_levels(desktop, durum, levels);
+    EXPECT_EQ(load_zoom_levels(desktop, durum), levels);
+    // Something else at the file's path is neither replaced nor read.
+    const auto file = *desktop.folder / zoom_file_name;
+    desktop.files[file] = testing::FakeFile{FileKind::link, ""};
+    save_zoom_levels(desktop, durum, levels);
+    EXPECT_EQ(desktop.files[file].kind, FileKind::link);
+    EXPECT_TRUE(load_zoom_levels(desktop, durum).empty());
+    EXPECT_EQ(desktop.reports.size(), 1u);
 }
 
 } // namespace

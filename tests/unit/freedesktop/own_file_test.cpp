@@ -76,5 +76,42 @@ TEST(ReadOwnFile, ReadsOnlyARegularFileOfOursWithinTheBound) {
     }
 }
 
+// What forgetting a file of ours does to what stands at its path: a link goes, never what it
+// points at; a folder stays, with the system's reason.
+TEST(RemoveOwnFile, RemovesTheFileOrTheLinkItselfAndNothingElse) {
+    const lv::testing::TempFolder temp;
+    const fs::path outside = temp.path() / "outside.json";
+    write(outside, "{}");
+    const fs::path path = temp.path() / "f";
+    const struct {
+        std::string_view name;
+        std::function<void()> make;
+        bool removed;
+    } cases[] = {
+        {"missing", [] {}, true},
+        {"regular", [&] { write(path, "{}"); }, true},
+        {"link outside", [&] { fs::create_symlink(outside, path); }, true},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, true},
+        {"folder", [&] { fs::create_directory(path); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+        c.make();
+        const auto removed = remove_own_file(path);
+        EXPECT_EQ(removed.ok(), c.removed);
+        EXPECT_EQ(look_at(path), c.removed ? FileKind::missing : FileKind::folder);
+        if (!c.removed) {
+            EXPECT_FALSE(removed.error().empty());
+        }
+        EXPECT_EQ(look_at(outside), FileKind::regular);
+    }
+    // A file where the folder should be leaves nothing of ours below it.
+    fs::remove_all(path);
+    write(path, "{}");
+    EXPECT_TRUE(remove_own_file(path / "below a file").ok());
+}
+
 } // namespace
 } // namespace lv::freedesktop
