@@ -120,4 +120,19 @@ void save_zoom_levels(Desktop& desktop, Durum& durum, const ZoomLevels& levels) 
     static_cast<void>(save_data_file(desktop, durum, zoom_file_name, zoom_levels_to_json(levels)));
 }
 
+double page_committed_zoom(Desktop& desktop, Durum& durum, std::string_view address) {
+    return zoom_on_commit(address, durum.test_hosts,
+                          [&] { return load_zoom_levels(desktop, durum); });
+}
+
+double zoom_key_pressed(Desktop& desktop, Durum& durum, std::string_view address,
+                        WindowAction action, double current) {
+    const ZoomStep step = zoom_on_key(address, durum.test_hosts, action, current,
+                                      [&] { return load_zoom_levels(desktop, durum); });
+    if (step.save) {
+        save_zoom_levels(desktop, durum, *step.save);
+    }
+    return step.level;
+}
+
 } // namespace lv

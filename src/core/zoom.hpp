@@ -76,4 +76,10 @@ ZoomLevels load_zoom_levels(Desktop& desktop, Durum& durum);
 // right either way.
 void save_zoom_levels(Desktop& desktop, Durum& durum, const ZoomLevels& levels);
 
+// The two events, each one call: a page committed in the window gets the level to show; a
+// zoom key gives the level to show, and what the host keeps is saved.
+double page_committed_zoom(Desktop& desktop, Durum& durum, std::string_view address);
+double zoom_key_pressed(Desktop& desktop, Durum& durum, std::string_view address,
+                        WindowAction action, double current);
+
 } // namespace lv

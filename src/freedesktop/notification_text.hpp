@@ -4,7 +4,7 @@
 // must never hold up the window.
 #pragma once
 
-#include "core/notification_click.hpp"
+#include "core/events.hpp"
 #include "core/result.hpp"
 #include "freedesktop/glib_ptr.hpp"
 

@@ -1,6 +1,6 @@
 #include "freedesktop/status_notifier_watcher.hpp"
 
-#include "core/tray_registration.hpp"
+#include "core/events.hpp"
 #include "freedesktop/time_scale.hpp"
 #include "lumiveta/build_settings.hpp"
 

@@ -1,6 +1,6 @@
 #include "gtk3/app_state.hpp"
 
-#include "core/app_state.hpp"
+#include "core/events.hpp"
 
 namespace lv::gtk3 {
 namespace {

@@ -1,6 +1,6 @@
 #include "gtk3/application.hpp"
 
-#include "core/lifecycle.hpp"
+#include "core/events.hpp"
 #include "core/test_hosts.hpp"
 #include "freedesktop/activation_token.hpp"
 #include "freedesktop/glib_ptr.hpp"

@@ -1,6 +1,6 @@
 #include "gtk3/benchmark_mode.hpp"
 
-#include "core/command_channel.hpp"
+#include "core/events.hpp"
 #include "freedesktop/glib_ptr.hpp"
 
 #include <cinttypes>

@@ -1,7 +1,7 @@
 #include "gtk3/command_channel.hpp"
 
-#include "core/command_channel.hpp"
 #include "core/commands.hpp"
+#include "core/events.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "gtk3/http_reply.hpp"
 #include "lumiveta/build_settings.hpp"

@@ -1,6 +1,6 @@
 #include "gtk3/context_menu.hpp"
 
-#include "core/context_menu.hpp"
+#include "core/events.hpp"
 
 #include <utility>
 #include <vector>

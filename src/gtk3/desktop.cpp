@@ -1,6 +1,6 @@
 #include "gtk3/desktop.hpp"
 
-#include "core/lifecycle.hpp"
+#include "core/events.hpp"
 #include "core/texts.hpp"
 #include "freedesktop/data_folder.hpp"
 #include "freedesktop/glib_ptr.hpp"

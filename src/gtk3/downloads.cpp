@@ -1,6 +1,6 @@
 #include "gtk3/downloads.hpp"
 
-#include "core/downloads.hpp"
+#include "core/events.hpp"
 #include "gtk3/desktop.hpp"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "gtk3/find_bar.hpp"
 
-#include "core/find_in_page.hpp"
+#include "core/events.hpp"
 #include "gtk3/user_texts.hpp"
 
 #include <optional>

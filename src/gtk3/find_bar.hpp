@@ -2,7 +2,7 @@
 // the engine's find controller.
 #pragma once
 
-#include "core/shortcuts.hpp"
+#include "core/events.hpp"
 #include "gtk3/shell.hpp"
 
 namespace lv::gtk3 {

@@ -1,6 +1,6 @@
 #include "gtk3/lifecycle.hpp"
 
-#include "core/lifecycle.hpp"
+#include "core/events.hpp"
 #include "gtk3/window_state.hpp"
 
 namespace lv::gtk3 {

@@ -1,6 +1,6 @@
 #include "gtk3/local_scheme.hpp"
 
-#include "core/local_scheme.hpp"
+#include "core/events.hpp"
 #include "gtk3/http_reply.hpp"
 #include "lumiveta/build_settings.hpp"
 

@@ -1,6 +1,6 @@
 #include "gtk3/navigation.hpp"
 
-#include "core/navigation.hpp"
+#include "core/events.hpp"
 
 namespace lv::gtk3 {
 namespace {

@@ -1,6 +1,6 @@
 #include "gtk3/page_recovery.hpp"
 
-#include "core/page_recovery.hpp"
+#include "core/events.hpp"
 #include "freedesktop/time_scale.hpp"
 
 #include "freedesktop/glib_ptr.hpp"

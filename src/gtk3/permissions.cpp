@@ -1,7 +1,7 @@
 #include "gtk3/permissions.hpp"
 
+#include "core/events.hpp"
 #include "core/page_script.hpp"
-#include "core/permissions.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "url/url.hpp"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/durum.hpp"
-#include "core/first_load.hpp"
+#include "core/events.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "freedesktop/notification_text.hpp"
 #include "freedesktop/start_at_login.hpp"

@@ -1,6 +1,6 @@
 #include "gtk3/shortcuts.hpp"
 
-#include "core/shortcuts.hpp"
+#include "core/events.hpp"
 #include "gtk3/find_bar.hpp"
 #include "gtk3/print.hpp"
 #include "gtk3/zoom.hpp"

@@ -1,6 +1,6 @@
 #include "gtk3/tray_focus.hpp"
 
-#include "core/tray_focus.hpp"
+#include "core/events.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "gtk3/indicator_paths.hpp"
 

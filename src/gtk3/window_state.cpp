@@ -1,6 +1,6 @@
 #include "gtk3/window_state.hpp"
 
-#include "core/window_state.hpp"
+#include "core/events.hpp"
 
 #include <gdk/gdkwayland.h>
 

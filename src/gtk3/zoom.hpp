@@ -2,7 +2,7 @@
 // data folder, and put back when a page of that host is shown.
 #pragma once
 
-#include "core/shortcuts.hpp"
+#include "core/events.hpp"
 #include "gtk3/shell.hpp"
 
 namespace lv::gtk3 {
