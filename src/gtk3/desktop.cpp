@@ -81,7 +81,7 @@ void GtkDesktop::create_main_window(bool shown) {
     // The tray (its indicator library, the icon's SVG loader, the menu's export on the bus)
     // costs 50-60 ms of the UI thread, which the start page's load needs more: the core
     // makes it when told that load is over.
-    after_first_load(shell_, [this] {
+    after_first_load([this] {
         if (auto built = first_load_over(*this, shell_.durum); !built) {
             fail_start(built.error());
         }

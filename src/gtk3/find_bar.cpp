@@ -9,6 +9,19 @@
 namespace lv::gtk3 {
 namespace {
 
+// The find bar above the page, with its entry and the count it shows; made when first used,
+// for the program's one window.
+struct FindBar {
+    GtkSearchBar* bar = nullptr;
+    GtkWidget* entry = nullptr;
+    GtkLabel* status = nullptr;
+};
+
+FindBar& find_bar() {
+    static FindBar state;
+    return state;
+}
+
 constexpr guint32 find_options =
     WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 
@@ -17,15 +30,15 @@ WebKitFindController* controller(Shell& shell) {
 }
 
 // Plain text into a plain label: what the page holds never becomes markup.
-void show_status(Shell& shell, const std::string& status) {
-    gtk_label_set_text(shell.find_status, status.c_str());
+void show_status(const std::string& status) {
+    gtk_label_set_text(find_bar().status, status.c_str());
 }
 
 void search(Shell& shell) {
-    const char* text = gtk_entry_get_text(GTK_ENTRY(shell.find_entry));
+    const char* text = gtk_entry_get_text(GTK_ENTRY(find_bar().entry));
     if (!text || !*text) {
         webkit_find_controller_search_finish(controller(shell));
-        show_status(shell, "");
+        show_status("");
         return;
     }
     webkit_find_controller_search(controller(shell), text, find_options, max_counted_matches);
@@ -34,7 +47,7 @@ void search(Shell& shell) {
 }
 
 void step(Shell& shell, bool forward) {
-    const char* text = gtk_entry_get_text(GTK_ENTRY(shell.find_entry));
+    const char* text = gtk_entry_get_text(GTK_ENTRY(find_bar().entry));
     const char* searched = webkit_find_controller_get_search_text(controller(shell));
     switch (find_move(forward, text ? text : "",
                       searched ? std::optional<std::string_view>(searched) : std::nullopt)) {
@@ -52,34 +65,32 @@ void step(Shell& shell, bool forward) {
     }
 }
 
-void open(Shell& shell) {
-    gtk_search_bar_set_search_mode(shell.find_bar, TRUE);
-    gtk_widget_grab_focus(shell.find_entry);
+void open() {
+    gtk_search_bar_set_search_mode(find_bar().bar, TRUE);
+    gtk_widget_grab_focus(find_bar().entry);
 }
 
 void on_search_changed(GtkSearchEntry*, gpointer data) {
     search(*static_cast<Shell*>(data));
 }
 
-void on_counted(WebKitFindController*, guint count, gpointer data) {
-    auto& shell = *static_cast<Shell*>(data);
-    show_status(shell, match_count_text(user_texts(), count));
+void on_counted(WebKitFindController*, guint count, gpointer) {
+    show_status(match_count_text(user_texts(), count));
 }
 
-void on_failed(WebKitFindController*, gpointer data) {
-    auto& shell = *static_cast<Shell*>(data);
-    show_status(shell, match_count_text(user_texts(), 0));
+void on_failed(WebKitFindController*, gpointer) {
+    show_status(match_count_text(user_texts(), 0));
 }
 
 // However the bar closes (Escape, its close button), the highlight goes and the page has
 // the keyboard again.
 void on_mode_changed(GObject*, GParamSpec*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    if (gtk_search_bar_get_search_mode(shell.find_bar)) {
+    if (gtk_search_bar_get_search_mode(find_bar().bar)) {
         return;
     }
     webkit_find_controller_search_finish(controller(shell));
-    show_status(shell, "");
+    show_status("");
     gtk_widget_grab_focus(GTK_WIDGET(shell.view));
 }
 
@@ -100,25 +111,25 @@ void on_next(gpointer data) {
     step(*static_cast<Shell*>(data), true);
 }
 
-void on_close(gpointer data) {
-    gtk_search_bar_set_search_mode(static_cast<Shell*>(data)->find_bar, FALSE);
+void on_close(gpointer) {
+    gtk_search_bar_set_search_mode(find_bar().bar, FALSE);
 }
 
 GtkWidget* make_row(Shell& shell) {
     const TextTable& t = user_texts();
-    shell.find_entry = gtk_search_entry_new();
-    gtk_entry_set_placeholder_text(GTK_ENTRY(shell.find_entry),
+    find_bar().entry = gtk_search_entry_new();
+    gtk_entry_set_placeholder_text(GTK_ENTRY(find_bar().entry),
                                    std::string(t[Text::find_placeholder]).c_str());
-    gtk_entry_set_width_chars(GTK_ENTRY(shell.find_entry), 30);
-    shell.find_status = GTK_LABEL(gtk_label_new(""));
-    gtk_label_set_use_markup(shell.find_status, FALSE);
+    gtk_entry_set_width_chars(GTK_ENTRY(find_bar().entry), 30);
+    find_bar().status = GTK_LABEL(gtk_label_new(""));
+    gtk_label_set_use_markup(find_bar().status, FALSE);
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    gtk_container_add(GTK_CONTAINER(row), shell.find_entry);
+    gtk_container_add(GTK_CONTAINER(row), find_bar().entry);
     gtk_container_add(GTK_CONTAINER(row), icon_button("go-up-symbolic", t[Text::find_previous],
                                                       G_CALLBACK(on_previous), shell));
     gtk_container_add(GTK_CONTAINER(row), icon_button("go-down-symbolic", t[Text::find_next],
                                                       G_CALLBACK(on_next), shell));
-    gtk_container_add(GTK_CONTAINER(row), GTK_WIDGET(shell.find_status));
+    gtk_container_add(GTK_CONTAINER(row), GTK_WIDGET(find_bar().status));
     gtk_box_pack_end(
         GTK_BOX(row),
         icon_button("window-close-symbolic", t[Text::find_close], G_CALLBACK(on_close), shell),
@@ -129,13 +140,13 @@ GtkWidget* make_row(Shell& shell) {
 
 GtkWidget* make_find_bar(Shell& shell) {
     GtkWidget* bar = gtk_search_bar_new();
-    shell.find_bar = GTK_SEARCH_BAR(bar);
+    find_bar().bar = GTK_SEARCH_BAR(bar);
     GtkWidget* row = make_row(shell);
     gtk_container_add(GTK_CONTAINER(bar), row);
     // Not connected to the bar, which would empty the entry on closing: F3 finds the last
     // text again, and Escape is the window's shortcut.
     gtk_widget_show_all(bar);
-    g_signal_connect(shell.find_entry, "search-changed", G_CALLBACK(on_search_changed), &shell);
+    g_signal_connect(find_bar().entry, "search-changed", G_CALLBACK(on_search_changed), &shell);
     g_signal_connect(bar, "notify::search-mode-enabled", G_CALLBACK(on_mode_changed), &shell);
     WebKitFindController* find = controller(shell);
     g_signal_connect(find, "counted-matches", G_CALLBACK(on_counted), &shell);
@@ -145,7 +156,7 @@ GtkWidget* make_find_bar(Shell& shell) {
 
 // Made on first use, above the page: a window that never finds builds none of it at start.
 void ensure_find_bar(Shell& shell) {
-    if (shell.find_bar) {
+    if (find_bar().bar) {
         return;
     }
     GtkBox* column = GTK_BOX(gtk_widget_get_parent(GTK_WIDGET(shell.view)));
@@ -157,9 +168,9 @@ void ensure_find_bar(Shell& shell) {
 } // namespace
 
 void find_bar_action(Shell& shell, WindowAction action) {
-    const bool exists = shell.find_bar != nullptr;
+    const bool exists = find_bar().bar != nullptr;
     const FindStep next_step = find_bar_key(
-        action, exists, exists && gtk_search_bar_get_search_mode(shell.find_bar) != FALSE);
+        action, exists, exists && gtk_search_bar_get_search_mode(find_bar().bar) != FALSE);
     if (next_step == FindStep::nothing) {
         return;
     }
@@ -168,11 +179,11 @@ void find_bar_action(Shell& shell, WindowAction action) {
     case FindStep::nothing:
         return;
     case FindStep::open_and_select:
-        open(shell);
-        gtk_editable_select_region(GTK_EDITABLE(shell.find_entry), 0, -1);
+        open();
+        gtk_editable_select_region(GTK_EDITABLE(find_bar().entry), 0, -1);
         return;
     case FindStep::open_and_search:
-        open(shell);
+        open();
         search(shell);
         return;
     case FindStep::next:
@@ -180,13 +191,13 @@ void find_bar_action(Shell& shell, WindowAction action) {
         step(shell, next_step == FindStep::next);
         return;
     case FindStep::close:
-        gtk_search_bar_set_search_mode(shell.find_bar, FALSE);
+        gtk_search_bar_set_search_mode(find_bar().bar, FALSE);
         return;
     }
 }
 
-bool find_entry_focused(const Shell& shell) {
-    return shell.find_entry && gtk_widget_has_focus(shell.find_entry);
+bool find_entry_focused() {
+    return find_bar().entry && gtk_widget_has_focus(find_bar().entry);
 }
 
 } // namespace lv::gtk3

@@ -10,6 +10,6 @@ namespace lv::gtk3 {
 // find, find_next, find_previous and find_close; the first of them makes the bar, above the
 // view in the window's column.
 void find_bar_action(Shell& shell, WindowAction action);
-bool find_entry_focused(const Shell& shell);
+bool find_entry_focused();
 
 } // namespace lv::gtk3

@@ -7,24 +7,36 @@
 namespace lv::gtk3 {
 namespace {
 
+// The work waiting for the end of the window's first load, and the timer of its bound or of
+// the start page's stay; 0 when none.
+struct Watch {
+    FirstLoad first_load;
+    guint timer = 0;
+};
+
+Watch& watch() {
+    static Watch state;
+    return state;
+}
+
 gboolean on_idle_after_load(gpointer data);
 gboolean on_stay_ended(gpointer data);
 gboolean on_bound_ended(gpointer data);
 
-void remove_timer(Shell& shell) {
-    if (shell.first_load_bound != 0) {
-        g_source_remove(shell.first_load_bound);
-        shell.first_load_bound = 0;
+void remove_timer() {
+    if (watch().timer != 0) {
+        g_source_remove(watch().timer);
+        watch().timer = 0;
     }
 }
 
 void carry_out(Shell& shell, FirstLoadEvent event) {
-    switch (first_load_event(event, shell.first_load)) {
+    switch (first_load_event(event, watch().first_load)) {
     case FirstLoadStep::nothing:
         return;
     case FirstLoadStep::arm_stay_timer:
-        remove_timer(shell);
-        shell.first_load_bound =
+        remove_timer();
+        watch().timer =
             freedesktop::add_scaled_timeout(shell.durum, start_page_stay, on_stay_ended, &shell);
         return;
     case FirstLoadStep::run_when_idle:
@@ -32,8 +44,8 @@ void carry_out(Shell& shell, FirstLoadEvent event) {
         g_idle_add_full(G_PRIORITY_LOW, on_idle_after_load, &shell, nullptr);
         return;
     case FirstLoadStep::run_deferred:
-        remove_timer(shell);
-        end_first_load(shell.first_load);
+        remove_timer();
+        end_first_load(watch().first_load);
         return;
     }
 }
@@ -46,7 +58,7 @@ gboolean on_idle_after_load(gpointer data) {
 // The timers end themselves: their source is gone before the step runs.
 gboolean on_timer_ended(gpointer data, FirstLoadEvent event) {
     auto& shell = *static_cast<Shell*>(data);
-    shell.first_load_bound = 0;
+    watch().timer = 0;
     carry_out(shell, event);
     return G_SOURCE_REMOVE;
 }
@@ -62,7 +74,7 @@ gboolean on_bound_ended(gpointer data) {
 } // namespace
 
 void first_load_see_load(Shell& shell, WebKitLoadEvent event) {
-    if (event != WEBKIT_LOAD_FINISHED || shell.first_load.over) {
+    if (event != WEBKIT_LOAD_FINISHED || watch().first_load.over) {
         return;
     }
     const char* address = webkit_web_view_get_uri(shell.view);
@@ -70,23 +82,23 @@ void first_load_see_load(Shell& shell, WebKitLoadEvent event) {
 }
 
 void first_load_see_failure(Shell& shell) {
-    if (!shell.first_load.over) {
+    if (!watch().first_load.over) {
         carry_out(shell, FirstLoadEvent::failed);
     }
 }
 
 void first_load_see_process_end(Shell& shell) {
-    if (!shell.first_load.over) {
+    if (!watch().first_load.over) {
         carry_out(shell, FirstLoadEvent::process_ended);
     }
 }
 
-void after_first_load(Shell& shell, std::function<void()> work) {
-    lv::after_first_load(shell.first_load, std::move(work));
+void after_first_load(std::function<void()> work) {
+    lv::after_first_load(watch().first_load, std::move(work));
 }
 
 void watch_first_load(Shell& shell) {
-    shell.first_load_bound =
+    watch().timer =
         freedesktop::add_scaled_timeout(shell.durum, first_load_bound, on_bound_ended, &shell);
 }
 

@@ -14,7 +14,7 @@ namespace lv::gtk3 {
 // Runs `work` once the window's first load has ended (a page loaded, failed or its process
 // gone; the start page counts once it has stayed a moment without handing over), or after
 // a bound if it never does; at once when that moment has passed.
-void after_first_load(Shell& shell, std::function<void()> work);
+void after_first_load(std::function<void()> work);
 
 // Starts the bound on the first load; before that load starts.
 void watch_first_load(Shell& shell);

@@ -134,8 +134,7 @@ void create_main_window(Shell& shell, bool shown) {
     set_window_icons(shell.ana);
     // Listing the dictionaries loads the spelling library's back ends and reads a
     // dictionary (60-130 ms of the UI thread): the start page's fields check no spelling.
-    after_first_load(shell,
-                     [&shell] { apply_spell_checking_once_shown(shell.ana, shell.context); });
+    after_first_load([&shell] { apply_spell_checking_once_shown(shell.ana, shell.context); });
     if (shown) {
         gtk_widget_show(GTK_WIDGET(shell.ana));
     } else {

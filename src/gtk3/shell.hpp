@@ -26,22 +26,11 @@ struct Shell {
     freedesktop::XdgAutostart start_at_login;
     freedesktop::Notifications notifications;
     GtkDesktop desktop{*this};
-    // The find bar above the page, with its entry and the count it shows.
-    GtkSearchBar* find_bar = nullptr;
-    GtkWidget* find_entry = nullptr;
-    GtkLabel* find_status = nullptr;
-    // The tray icon (an AppIndicator) with its menu; lives until the program ends.
-    GObject* tray_icon = nullptr;
     // The activation token of the launch or reopen request being handled, if it brought one.
     std::optional<std::string> activation_token;
     // The X11 time of the tray click being handled, where it brought one and no token.
     std::optional<guint32> activation_time;
-    // Work waiting for the end of the window's first load (see first_load).
-    FirstLoad first_load;
 
-    // Pending GLib sources, 0 when none: the geometry save and the bound on the first load.
-    guint save_geometry_source = 0;
-    guint first_load_bound = 0;
     // Whether a StatusNotifier host (through its watcher) is on the bus to show the icon.
     bool tray_host = true;
     // Whether this run switched the engine's DMA-BUF renderer off (see engine_choices).

@@ -57,7 +57,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     const WindowAction action =
         key_action(event->keyval, modifiers(event->state),
-                   find_entry_focused(shell) ? KeyFocus::find_entry : KeyFocus::page);
+                   find_entry_focused() ? KeyFocus::find_entry : KeyFocus::page);
     act(shell, action);
     return action != WindowAction::none;
 }

@@ -18,6 +18,12 @@
 namespace lv::gtk3 {
 namespace {
 
+// The tray icon (an AppIndicator) with its menu; lives until the program ends.
+GObject*& tray_icon() {
+    static GObject* icon = nullptr;
+    return icon;
+}
+
 constexpr const char* entry_id_key = "lv-tray-id";
 
 void on_entry_activate(GtkMenuItem* item, gpointer data) {
@@ -144,17 +150,17 @@ Result<void> build_tray(Shell& shell, std::span<const MenuEntry> entries) {
     // The indicator opens the menu on a click by itself; clicks on the icon do nothing else.
     app_indicator_set_menu(indicator, menu);
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
-    shell.tray_icon = G_OBJECT(indicator); // lives until the program ends
+    tray_icon() = G_OBJECT(indicator); // lives until the program ends
     follow_tray_watcher(shell, indicator);
     follow_tray_clicks(indicator);
     return {};
 }
 
 void set_tray_mark(Shell& shell, std::string_view id, bool checked) {
-    if (shell.tray_icon == nullptr) {
+    if (tray_icon() == nullptr) {
         return;
     }
-    GtkMenu* menu = app_indicator_get_menu(APP_INDICATOR(shell.tray_icon));
+    GtkMenu* menu = app_indicator_get_menu(APP_INDICATOR(tray_icon()));
     std::unique_ptr<GList, decltype(&g_list_free)> items(
         menu ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr, g_list_free);
     for (GList* node = items.get(); node != nullptr; node = node->next) {

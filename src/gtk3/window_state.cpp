@@ -7,6 +7,12 @@
 namespace lv::gtk3 {
 namespace {
 
+// The geometry save planned once the window has been still for a moment; 0 when none.
+guint& save_source() {
+    static guint source = 0;
+    return source;
+}
+
 WindowGeometry read_geometry(GtkWindow* window) {
     WindowGeometry g;
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
@@ -33,7 +39,7 @@ bool position_known(GtkWindow* window) {
 
 gboolean save_later(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    shell.save_geometry_source = 0;
+    save_source() = 0;
     save_window_geometry(shell);
     return G_SOURCE_REMOVE;
 }
@@ -41,10 +47,10 @@ gboolean save_later(gpointer data) {
 gboolean on_geometry_event(GtkWidget*, GdkEvent*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     // Moves and resizes come in bursts: write once when they settle.
-    if (shell.save_geometry_source != 0) {
-        g_source_remove(shell.save_geometry_source);
+    if (save_source() != 0) {
+        g_source_remove(save_source());
     }
-    shell.save_geometry_source = g_timeout_add(500, save_later, &shell);
+    save_source() = g_timeout_add(500, save_later, &shell);
     return FALSE;
 }
 
