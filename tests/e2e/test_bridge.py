@@ -10,6 +10,7 @@ import time
 import pytest
 
 from harness import hosts
+from harness.commands import INVOKE
 from harness.web import Response
 
 START_PAGE = "lvapp://localhost/index.html"
@@ -25,9 +26,6 @@ window.Capacitor.nativePromise(plugin, method, ops === null ? undefined : ops).t
   v => done({ok: wrap(v)}),
   e => done({error: e && e.message !== undefined ? {message: e.message, code: e.code || null}
                                                  : String(e)}));"""
-
-INVOKE = """const [name, args, done] = arguments;
-window.__lvKanal.invoke(name, args).then(v => done({ok: v}), e => done({error: String(e)}));"""
 
 # What of ours a page can see on its global object and its document.
 SEEN = """({

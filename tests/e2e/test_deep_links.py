@@ -3,13 +3,13 @@ launcher entry."""
 
 from __future__ import annotations
 
-import json
 import subprocess
 from pathlib import Path
 
 import pytest
 
 from harness import hosts
+from harness.commands import INVOKE
 from harness.program import TITLE
 from harness.waiting import wait_until
 
@@ -24,8 +24,6 @@ const id = window.Capacitor.nativeCallback("App", "addListener", {eventName: "ap
   data => window.__lvGelen.push(["App", "appUrlOpen", data]));
 return typeof id === "string" && id.startsWith("lv-");
 """
-INVOKE = """const [name, args, done] = arguments;
-window.__lvKanal.invoke(name, args).then(v => done({ok: v}), e => done({error: String(e)}));"""
 
 
 def pending_address(page):

@@ -15,20 +15,17 @@ from harness import hosts
 from harness.bus import PrivateBus
 from harness.tray import TrayWatcher
 from harness.home import APP_ID
-from harness.program import HEIGHT, OBJECT_PATH, TITLE, WIDTH
+from harness.notifications import NOTICE_EN, NOTICE_TR
+from harness.product import START_PAGE
+from harness.program import HEIGHT, OBJECT_PATH, TITLE, WIDTH, quit_program
+from harness.start_page import card, company, record, seed
 from harness.waiting import WaitTimeout, wait_until
-from test_start_page import card, company, quit_program, record, seed
+from harness.x11 import startup_id
 
-START_PAGE = "lvapp://localhost/index.html"
-
-NOTICE_EN = ("Lumiveta keeps running in the background so notifications keep arriving. "
-             'To quit, choose "Quit Lumiveta" from its icon menu.')
 NOTICE_WITHOUT_TRAY_EN = ("Lumiveta keeps running in the background so notifications keep "
                           "arriving. To open it again, start Lumiveta; its launcher menu (a right "
                           'click) has the shortcuts, "Change company" and "Quit Lumiveta", and the '
                           "desktop's start-up settings list it for start at login.")
-NOTICE_TR = ("Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. "
-             "Kapatmak için simgesinin menüsünden \"Lumiveta'dan çık\"ı seçin.")
 
 
 @pytest.mark.wayland
@@ -264,12 +261,6 @@ def descendants(pid: int) -> list[str]:
                 names.append(name)
                 changed = True
     return names
-
-
-def startup_id(display: str, window) -> str:
-    out = subprocess.run(["xprop", "-display", display, "-id", str(window.id), "-notype",
-                          "_NET_STARTUP_ID"], capture_output=True, text=True, check=True).stdout
-    return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
 
 
 def test_the_window_carries_the_icon_at_every_size_the_package_installs(shell, display):

@@ -13,10 +13,11 @@ import pytest
 from harness import hosts, x11
 from harness.processes import web_processes
 from harness.webdriver import reports
+from harness.product import START_PAGE
 from harness.program import TITLE
+from harness.start_page import (INFO, answer, company, info, load, record, seed, wait_card,
+                                wait_location)
 from harness.waiting import program_waits, wait_until
-from test_start_page import (INFO, START_PAGE, answer, company, info, load, record, seed,
-                             wait_card, wait_location)
 
 POLL = "/wp-json/lvk/v1/masaustu-bildirim"
 # A company page that turns notifications on, as a real one does at every load.

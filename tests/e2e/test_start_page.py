@@ -7,92 +7,22 @@ from __future__ import annotations
 import hashlib
 import json
 import re
-import struct
-import zlib
 from urllib.parse import parse_qs
 
 import pytest
-from gi.repository import GLib
 
 from harness import hosts, screenshots
-from harness.home import APP_ID
-from harness.program import OBJECT_PATH
+from harness.program import quit_program
+from harness.start_page import (CHANGE_MODE, CHECK, CORS, ENGLISH, INFO, SEND, SHOWN, TURKISH,
+                                answer, card, company, info, load, record, seed, stored, wait_card,
+                                wait_location)
 from harness.waiting import program_waits, wait_until
 from harness.web import Response
 
-START_PAGE = "lvapp://localhost/index.html"
-CHANGE_MODE = START_PAGE + "?degistir=1"
-INFO = "/wp-json/lvk/v1/uygulama-bilgi"
-SEND = "/wp-json/lvk/v1/giris-eposta"
-CHECK = "/wp-json/lvk/v1/giris-eposta-dogrula"
-# Both servers let the local page read their answers, as the real ones do.
-CORS = {"Access-Control-Allow-Origin": "*"}
-TURKISH = {"LANG": "tr_TR.UTF-8"}
-ENGLISH = {"LANG": "en_US.UTF-8"}
 HANDLE = "b" * 32
 ONE_TIME = "0123456789abcdef" * 2
 ENTER = "\ue007"
 TAB = "\ue004"
-
-# The id of the one card shown; "" for none and "several" for more than one.
-SHOWN = """(() => {
-  const shown = [...document.querySelectorAll('.lv-kart')].filter(k => !k.hidden);
-  return shown.length === 1 ? shown[0].id : (shown.length ? 'several' : '');
-})()"""
-
-
-def png(width: int, height: int, rgb: tuple[int, int, int]) -> bytes:
-    """A plain RGB image, for the company logo."""
-    def chunk(kind: bytes, data: bytes) -> bytes:
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(
-            ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    row = b"\x00" + bytes(rgb) * width
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
-
-
-LOGO = png(120, 40, (14, 34, 51))
-
-
-def answer(data, status: int = 200) -> Response:
-    body = data if isinstance(data, (bytes, str)) else json.dumps(data)
-    return Response(status, body, "application/json", dict(CORS))
-
-
-def info(site, **fields) -> dict:
-    """A product-information answer of `site`; fields replace or (as None) remove members."""
-    data = {"urun": "lumiveta", "ad": "Sirketiniz A.Ş.", "logo": site.url("/logo.png"),
-            "uygulama": site.url("/uygulama/"), "giris": site.url("/giris")}
-    data.update(fields)
-    return {k: v for k, v in data.items() if v is not None}
-
-
-def company(web, host: str = hosts.COMPANY_TR, **fields):
-    """A company server that answers as a product installation should."""
-    site = web.site(host)
-    site.route(INFO, answer(info(site, **fields)))
-    site.page("/uygulama/", "<title>Uygulama</title>")
-    site.page("/giris", "<title>Giriş</title>")
-    site.route("/logo.png", Response(200, LOGO, "image/png", dict(CORS)))
-    return site
-
-
-def record(site, ad: str, son: int) -> dict:
-    return {"host": site.host, "kok": site.origin, "ad": ad, "logo": "",
-            "uygulama": site.url("/uygulama/"), "giris": site.url("/giris"), "son": son}
-
-
-def card(page, timeout: float = 30.0) -> str:
-    """Waits until the start sequence has shown a card; returns its id."""
-    return page.wait_for_script(f"location.href.startsWith('lvapp:') && {SHOWN}", timeout)
-
-
-def wait_card(page, card_id: str, timeout: float = 30.0) -> None:
-    page.wait_for_script(f"{SHOWN} === {card_id!r}", timeout)
-
-
-def wait_location(page, address: str, timeout: float = 30.0) -> None:
-    page.wait_for_script(f"location.href === {address!r}", timeout)
 
 
 def text(page, css: str) -> str:
@@ -103,31 +33,6 @@ def warning(page, element_id: str, timeout: float = 30.0) -> str:
     """Waits for the warning to show; its text."""
     return page.wait_for_script(
         f"(p => !p.hidden && p.textContent)(document.getElementById({element_id!r}))", timeout)
-
-
-def stored(page) -> dict:
-    return page.execute("""return {
-        sirketler: localStorage.getItem('lumiveta-sirketler'),
-        etkin: localStorage.getItem('lumiveta-etkin'),
-        sonKod: localStorage.getItem('lumiveta-son-kod')};""")
-
-
-def seed(page, sirketler, etkin: str = "", son_kod: str | None = None) -> None:
-    """Writes the start page's storage from the page in change mode, which opens nothing."""
-    page.execute(f"location.href = {CHANGE_MODE!r}")
-    card(page)
-    page.execute("""const [list, active, code] = arguments;
-        localStorage.setItem('lumiveta-sirketler', typeof list === 'string' ? list : JSON.stringify(list));
-        localStorage.setItem('lumiveta-etkin', active);
-        if (code !== null) localStorage.setItem('lumiveta-son-kod', code);""",
-                 sirketler, etkin, son_kod)
-
-
-def load(page, address: str = START_PAGE) -> None:
-    """A fresh load of the start page, as at a start of the program; returns once the new
-    document has replaced the old one, so that what follows never reads the old page."""
-    page.execute("window.__lvOncekiBelge = true; location.replace(arguments[0])", address)
-    page.wait_for_script("window.__lvOncekiBelge !== true")
 
 
 def active_element(page) -> str:
@@ -207,13 +112,6 @@ def test_typed_address_is_confirmed_opened_stored_and_opened_directly_next_time(
         "host": site.host, "kok": site.origin, "ad": "Sirketiniz A.Ş.", "logo": site.url("/logo.png"),
         "uygulama": site.url("/uygulama/"), "giris": site.url("/giris")}]
     assert records[0]["son"] > 1_700_000_000_000
-
-
-def quit_program(bus) -> None:
-    """Ends the running program as the tray's quit entry does, and waits until it is gone."""
-    bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "Activate",
-             GLib.Variant("(sava{sv})", ("quit", [], {})))
-    wait_until(lambda: bus.name_owner(APP_ID) is None, 30, "the program to end")
 
 
 def test_a_new_start_of_the_program_opens_the_active_company(webdriver, web, bus):

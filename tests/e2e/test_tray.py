@@ -11,7 +11,7 @@ import pytest
 
 from harness import hosts
 from harness.program import TITLE
-from harness.tray import ITEM_INTERFACE, MENU_INTERFACE, TrayWatcher
+from harness.tray import ITEM_INTERFACE, MENU_EN, MENU_INTERFACE, MENU_TR, TrayWatcher
 from harness.waiting import wait_until
 
 gi.require_version("GdkPixbuf", "2.0")
@@ -21,11 +21,6 @@ from gi.repository import Gdk, GdkPixbuf, Gio, GLib, Gtk  # noqa: E402
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 CHANGE_COMPANY = "lvapp://localhost/index.html?degistir=1"
-
-MENU_EN = ["Open Lumiveta", "-", "Attendance", "Add expense", "Scan business card", "-",
-           "Change company", "Start at login", "-", "Quit Lumiveta"]
-MENU_TR = ["Lumiveta'yı aç", "-", "Mesai", "Masraf ekle", "Kartvizit tara", "-",
-           "Şirketi değiştir", "Oturum açılınca başlat", "-", "Lumiveta'dan çık"]
 
 
 def labels(menu) -> list[str]:

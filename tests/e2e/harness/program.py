@@ -161,3 +161,10 @@ class Launcher:
     def stop_all(self) -> None:
         for process in reversed(self.runs):
             process.stop()
+
+
+def quit_program(bus: PrivateBus) -> None:
+    """Ends the running program as the tray's quit entry does, and waits until it is gone."""
+    bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "Activate",
+             GLib.Variant("(sava{sv})", ("quit", [], {})))
+    wait_until(lambda: bus.name_owner(APP_ID) is None, 30, "the program to end")
