@@ -6,8 +6,8 @@ import pytest
 
 from harness import hosts
 from harness.commands import assert_nothing_else_opened, invoke
+from harness.product import START_PAGE
 
-START_PAGE = "lvapp://localhost/index.html"
 CANNOT_OPEN = "Bu adres açılamaz."
 
 

@@ -13,10 +13,10 @@ import time
 import pytest
 
 from harness.home import Home
+from harness.product import APP_ID, START_PAGE
 from harness.waiting import bound, wait_until
 from harness.webdriver import program_pid
 
-START_PAGE = "lvapp://localhost/index.html"
 START_AT_LOGIN = "Start at login"
 # Sizes above the window's minimum (900 x 600), so that none is changed on the way back.
 SIZES = [(900, 600), (1000, 700), (1111, 777), (1200, 650), (960, 880)]
@@ -28,7 +28,7 @@ def xdotool(display: str, *args: str) -> None:
 
 
 # The files the program writes, and the temporary files beside them (name and a suffix).
-OURS = (".window-state.json", "arkaplan-ipucu", "com.kelmar.lumiveta.desktop")
+OURS = (".window-state.json", "arkaplan-ipucu", APP_ID + ".desktop")
 
 
 def files_now(home: Home) -> set:

@@ -10,6 +10,7 @@ from html import escape
 import pytest
 
 from harness import hosts, screenshots
+from harness.product import LOCAL_SCHEME
 from harness.waiting import bound
 from harness.permissions import (ALLOW, ASKS, COMPANY_ORIGIN, DENY, answered, ask, dialogs, html,
                                  open_company, press, result, wait_dialog)
@@ -209,7 +210,7 @@ def ask_without_click(page, kind: str) -> str:
 # context), the engine refuses before the shell hears of them.
 def test_the_start_page_is_refused_without_asking(webdriver, display, home):
     page = webdriver.start()
-    page.wait_for_script("location.protocol === 'lvapp:'")
+    page.wait_for_script(f"location.protocol === {LOCAL_SCHEME + ':'!r}")
 
     assert ask_without_click(page, "location") == "code 1"
     assert dialogs(display) == []

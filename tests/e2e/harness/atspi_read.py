@@ -10,7 +10,7 @@ import sys
 
 import pyatspi
 
-from home import APP_ID  # GTK names the program on the bus by its program name
+from product import APP_ID  # GTK names the program on the bus by its program name
 
 ENTRY_ROLES = {pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_MENU,
                pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_SEPARATOR}

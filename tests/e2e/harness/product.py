@@ -13,6 +13,7 @@ SETTINGS = json.loads((ROOT / "config" / "build-settings.json").read_text(encodi
 
 APP_ID = SETTINGS["applicationId"]
 PRODUCT_NAME = SETTINGS["productName"]
+VERSION = SETTINGS["version"]
 # The origin the program serves its start page under, and the start page itself.
 LOCAL_SCHEME = SETTINGS["localScheme"]
 LOCAL_ORIGIN = f"{LOCAL_SCHEME}://localhost"

@@ -10,11 +10,12 @@ from pathlib import Path
 from gi.repository import GLib
 
 from .bus import PrivateBus
-from .home import APP_ID, Home
+from .home import Home
+from .product import APP_ID, PRODUCT_NAME
 from .waiting import bound, wait_until
 
 OBJECT_PATH = "/" + APP_ID.replace(".", "/")
-TITLE = "Lumiveta"
+TITLE = PRODUCT_NAME  # the window's title
 WIDTH, HEIGHT = 1280, 820
 
 
