@@ -11,7 +11,7 @@ from pathlib import Path
 import pytest
 from gi.repository import Gio, GLib
 
-from harness import hosts
+from harness import hosts, processes
 from harness.bus import PrivateBus
 from harness.tray import TrayWatcher
 from harness.home import APP_ID
@@ -244,23 +244,7 @@ def test_a_broken_data_folder_is_named_once_and_the_program_keeps_running(
 
 def descendants(pid: int) -> list[str]:
     """The names of the processes started, directly or not, by `pid`."""
-    parents = {}
-    for stat in Path("/proc").glob("[0-9]*/stat"):
-        try:
-            fields = stat.read_text().rsplit(")", 1)[1].split()
-            parents[int(stat.parent.name)] = (int(fields[1]), (stat.parent / "comm").read_text().strip())
-        except (OSError, ValueError):
-            continue
-    found, names = {pid}, []
-    changed = True
-    while changed:
-        changed = False
-        for child, (parent, name) in parents.items():
-            if parent in found and child not in found:
-                found.add(child)
-                names.append(name)
-                changed = True
-    return names
+    return [processes.name(child) for child in processes.descendants(pid)]
 
 
 def test_the_window_carries_the_icon_at_every_size_the_package_installs(shell, display):
