@@ -164,7 +164,7 @@ def test_launcher_entry_hands_a_link_to_the_running_program(company_page, enviro
     register = subprocess.run([REPOSITORY / "tools" / "register-scheme", program_path],
                               env=environment, capture_output=True, text=True, timeout=30)
     assert register.returncode == 0, register.stderr
-    entry = home.data / "applications" / APP_ID + ".desktop"
+    entry = home.data / "applications" / f"{APP_ID}.desktop"
     assert f'Exec="{program_path}" %u' in entry.read_text().splitlines()
 
     # What a desktop does with a clicked link: the default handler of the scheme, with %u.
