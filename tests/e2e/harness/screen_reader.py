@@ -111,7 +111,8 @@ class AtspiClient:
             raise AssertionError(f"the accessibility client did not start; see {log.name}")
 
     def ask(self, request: dict):
-        """The answer to `request`; Unreadable when the walk failed (asking again may not)."""
+        """The answer to `request`; raises Unreadable when the walk failed (the same ask a
+        moment later may succeed)."""
         self.process.stdin.write(json.dumps(request) + "\n")
         self.process.stdin.flush()
         line = self.process.stdout.readline()

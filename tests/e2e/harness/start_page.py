@@ -71,7 +71,8 @@ def record(site, ad: str, son: int) -> dict:
 
 def card(page, timeout: float = 30.0) -> str:
     """Waits until the start sequence has shown a card; returns its id."""
-    return page.wait_for_script(f"location.href.startsWith({LOCAL_SCHEME + ':'!r}) && {SHOWN}", timeout)
+    return page.wait_for_script(f"location.href.startsWith({LOCAL_SCHEME + ':'!r}) && {SHOWN}",
+                                timeout)
 
 
 def wait_card(page, card_id: str, timeout: float = 30.0) -> None:
@@ -80,7 +81,6 @@ def wait_card(page, card_id: str, timeout: float = 30.0) -> None:
 
 def wait_location(page, address: str, timeout: float = 30.0) -> None:
     page.wait_for_script(f"location.href === {address!r}", timeout)
-
 
 
 def stored(page) -> dict:
