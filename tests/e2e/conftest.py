@@ -213,9 +213,9 @@ def tray(bus) -> TrayWatcher:
 
 
 @pytest.fixture
-def accessibility(bus, home, display, logs) -> Accessibility:
+def accessibility(bus, home, logs) -> Accessibility:
     """The accessibility bus: start the program with `accessibility.environment` added."""
-    reader = Accessibility(bus, home.environment(), display.name, logs)
+    reader = Accessibility(bus, home.environment(), logs)
     yield reader
     reader.close()
 

@@ -5,37 +5,27 @@ both languages."""
 
 from __future__ import annotations
 
-import json
-
 import pytest
 
 from harness import hosts, screenshots
+from harness.product import TEXTS
 from harness.screen_reader import CONTROL_ROLES, Node
 from harness.program import TITLE
+from harness.start_page import ENGLISH, INFO, SEND, TURKISH, answer
 from harness.waiting import wait_until
-from harness.web import Response
 
-TURKISH = {"LANG": "tr_TR.UTF-8"}
-ENGLISH = {"LANG": "en_US.UTF-8"}
 LANGUAGES = {"en": ENGLISH, "tr": TURKISH}
-INFO = "/wp-json/lvk/v1/uygulama-bilgi"
-SEND = "/wp-json/lvk/v1/giris-eposta"
-CORS = {"Access-Control-Allow-Origin": "*"}
 EMAIL = "ali@sirketiniz.example"
 CARDS = ("lv-aciliyor", "lv-hata", "lv-eposta", "lv-kod", "lv-sec", "lv-onay")
 # The warnings a failed submit of an empty field shows, by language.
-EMPTY_EMAIL = {"en": "Enter a valid email address.", "tr": "Geçerli bir e-posta adresi yazın."}
-EMPTY_ADDRESS = {"en": "Enter your company address.", "tr": "Şirketinizin adresini yazın."}
+EMPTY_EMAIL = {language: TEXTS[language]["epGecersiz"] for language in LANGUAGES}
+EMPTY_ADDRESS = {language: TEXTS[language]["bos"] for language in LANGUAGES}
 
 
 # Outside logs/e2e, which every run starts afresh.
 WALKS = screenshots.FOLDER.parent / "screen-reader"
 # The states a screen reader says aloud of a control.
 ANNOUNCED = ("required", "invalid-entry")
-
-
-def answer(data, status: int = 200) -> Response:
-    return Response(status, json.dumps(data), "application/json", dict(CORS))
 
 
 def company(web):
@@ -264,8 +254,8 @@ def test_tab_past_a_company_page_leaves_the_focus_on_a_named_stop(shell, screen_
     out("shift+Tab")
 
 
-HEADINGS = {"en": "Start with your work email", "tr": "İş e-postanızla başlayın"}
-FIELD_NAMES = {"en": "Work email", "tr": "İş e-postanız"}
+HEADINGS = {language: TEXTS[language]["epBaslik"] for language in LANGUAGES}
+FIELD_NAMES = {language: TEXTS[language]["epEtiket"] for language in LANGUAGES}
 
 
 @pytest.mark.parametrize("language", LANGUAGES)

@@ -10,9 +10,10 @@ import time
 import pytest
 
 from harness import hosts
+from harness.commands import INVOKE
+from harness.product import APP_ID, LOCAL_ORIGIN, PRODUCT_NAME, START_PAGE, VERSION
 from harness.web import Response
 
-START_PAGE = "lvapp://localhost/index.html"
 CANNOT_OPEN = "Bu adres açılamaz."
 POLL_PATH = "/wp-json/lvk/v1/masaustu-bildirim"
 CAPACITOR_KEYS = ["lvMasaustu", "isNativePlatform", "getPlatform", "getServerUrl",
@@ -25,9 +26,6 @@ window.Capacitor.nativePromise(plugin, method, ops === null ? undefined : ops).t
   v => done({ok: wrap(v)}),
   e => done({error: e && e.message !== undefined ? {message: e.message, code: e.code || null}
                                                  : String(e)}));"""
-
-INVOKE = """const [name, args, done] = arguments;
-window.__lvKanal.invoke(name, args).then(v => done({ok: v}), e => done({error: String(e)}));"""
 
 # What of ours a page can see on its global object and its document.
 SEEN = """({
@@ -71,7 +69,7 @@ def test_the_bridge_installs_on_the_start_page_and_allowed_pages(webdriver, web,
     assert seen["names"] == ["Capacitor", "CapacitorCustomPlatform", "WEBVIEW_SERVER_URL",
                              "__lvKanal", "__lvOlay"]
     assert {"lvk-masaustu", "lvk-masaustu-linux"} <= set(seen["classes"].split())
-    assert facts == [CAPACITOR_KEYS, True, "masaustu", "lvapp://localhost", "lvapp://localhost",
+    assert facts == [CAPACITOR_KEYS, True, "masaustu", LOCAL_ORIGIN, LOCAL_ORIGIN,
                      ["App", "Browser", "PushNotifications"], [True, True, True, False]]
 
 
@@ -163,8 +161,8 @@ def test_plugin_methods_answer_through_the_shell(webdriver, web, url_handler, wh
     ]
 
     assert answers == [
-        {"ok": {"name": "Lumiveta", "id": "com.kelmar.lumiveta", "version": "1.0.0",
-                "build": "1.0.0"}},
+        {"ok": {"name": PRODUCT_NAME, "id": APP_ID, "version": VERSION,
+                "build": VERSION}},
         {"ok": "undefined"},
         {"ok": {"receive": "granted"}},
         {"ok": {"receive": "granted"}},

@@ -3,7 +3,7 @@ served scripts' exact bytes and nothing else."""
 
 from __future__ import annotations
 
-START_PAGE = "lvapp://localhost/index.html"
+from harness.product import START_PAGE
 
 
 def test_a_script_one_byte_off_the_served_one_does_not_run(webdriver):

@@ -7,16 +7,18 @@ import json
 import os
 import random
 import signal
+import sqlite3
 import subprocess
 import time
+from contextlib import closing
 
 import pytest
 
 from harness.home import Home
+from harness.product import APP_ID, START_PAGE
 from harness.waiting import bound, wait_until
 from harness.webdriver import program_pid
 
-START_PAGE = "lvapp://localhost/index.html"
 START_AT_LOGIN = "Start at login"
 # Sizes above the window's minimum (900 x 600), so that none is changed on the way back.
 SIZES = [(900, 600), (1000, 700), (1111, 777), (1200, 650), (960, 880)]
@@ -28,7 +30,7 @@ def xdotool(display: str, *args: str) -> None:
 
 
 # The files the program writes, and the temporary files beside them (name and a suffix).
-OURS = (".window-state.json", "arkaplan-ipucu", "com.kelmar.lumiveta.desktop")
+OURS = (".window-state.json", "arkaplan-ipucu", APP_ID + ".desktop")
 
 
 def files_now(home: Home) -> set:
@@ -150,6 +152,20 @@ def test_a_kill_while_saving_leaves_whole_files_and_a_normal_start(shell, tray, 
 COMPANIES = "lumiveta-sirketler"
 
 
+def saved_on_disk(home: Home) -> bool:
+    """Whether the engine has committed the page's list to its local storage database, where
+    a kill can no longer take it back (the database's own journal keeps what was committed)."""
+    for path in (home.app_data / "web" / "localstorage").glob("*.localstorage"):
+        try:
+            with closing(sqlite3.connect(f"file:{path}?mode=ro", uri=True,
+                                         timeout=bound(10))) as db:
+                if db.execute("SELECT 1 FROM ItemTable WHERE key = ?", (COMPANIES,)).fetchone():
+                    return True
+        except sqlite3.Error:  # not made yet, or its table not yet
+            continue
+    return False
+
+
 def assert_whole_list(text: str) -> None:
     """One of the lists the page saved, whole: 1 to 100 records, each complete."""
     records = json.loads(text)
@@ -159,7 +175,7 @@ def assert_whole_list(text: str) -> None:
 
 
 @pytest.mark.timeout(240)
-def test_a_kill_while_the_page_saves_companies_leaves_a_normal_start(webdriver):
+def test_a_kill_while_the_page_saves_companies_leaves_a_normal_start(webdriver, home):
     # The engine keeps local storage itself; what the program owes is a normal start on
     # whatever it finds after a kill, and the page reading it whole.
     seed = random.randrange(1 << 32)
@@ -167,7 +183,7 @@ def test_a_kill_while_the_page_saves_companies_leaves_a_normal_start(webdriver):
     chance = random.Random(seed)
     saving_started = False
     found_whole = 0
-    for _ in range(4):
+    for round_number in range(4):
         page = webdriver.start(page_load_ms=int(LONG * 1000))
         page.wait_for_script(f"location.href === {START_PAGE!r}", timeout=LONG)
         found = page.execute(f"return localStorage.getItem({COMPANIES!r});")
@@ -186,6 +202,11 @@ def test_a_kill_while_the_page_saves_companies_leaves_a_normal_start(webdriver):
               setTimeout(save, 0);
             }})();""")
         saving_started = True
+        if round_number == 0:
+            # Once at least, the kill comes after the engine has stored a list, so that a later
+            # start has one to read: a run of kills that all came before the first store would
+            # check nothing.
+            wait_until(lambda: saved_on_disk(home), LONG, "the engine to store the page's list")
         # The pause only picks the moment of the kill.
         time.sleep(chance.uniform(0, 1.5))
         os.kill(program_pid(page), signal.SIGKILL)
@@ -198,3 +219,4 @@ def test_a_kill_while_the_page_saves_companies_leaves_a_normal_start(webdriver):
         assert_whole_list(found)
         found_whole += 1
     print(f"{found_whole} of 5 starts found a saved list")
+    assert found_whole >= 1

@@ -16,10 +16,9 @@ import pytest
 
 from harness import hosts
 from harness.program import TITLE
+from harness.permissions import ALLOW, COMPANY_ORIGIN, answered, html, open_company
 from harness.waiting import bound, wait_until
 from harness.webdriver import reports
-from test_permissions import ALLOW, COMPANY_ORIGIN, answered, open_company
-from permission_page import html
 
 # Every file of ours the program reads from the data folder, and when it reads it: the
 # window state at the start, the zoom levels when the company page is shown, the answers at

@@ -3,13 +3,15 @@ launcher entry."""
 
 from __future__ import annotations
 
-import json
 import subprocess
 from pathlib import Path
 
 import pytest
 
 from harness import hosts
+from harness.commands import INVOKE
+from harness.product import APP_ID
+from harness.start_page import CHANGE_MODE
 from harness.program import TITLE
 from harness.waiting import wait_until
 
@@ -24,8 +26,6 @@ const id = window.Capacitor.nativeCallback("App", "addListener", {eventName: "ap
   data => window.__lvGelen.push(["App", "appUrlOpen", data]));
 return typeof id === "string" && id.startsWith("lv-");
 """
-INVOKE = """const [name, args, done] = arguments;
-window.__lvKanal.invoke(name, args).then(v => done({ok: v}), e => done({error: String(e)}));"""
 
 
 def pending_address(page):
@@ -164,7 +164,7 @@ def test_launcher_entry_hands_a_link_to_the_running_program(company_page, enviro
     register = subprocess.run([REPOSITORY / "tools" / "register-scheme", program_path],
                               env=environment, capture_output=True, text=True, timeout=30)
     assert register.returncode == 0, register.stderr
-    entry = home.data / "applications" / "com.kelmar.lumiveta.desktop"
+    entry = home.data / "applications" / f"{APP_ID}.desktop"
     assert f'Exec="{program_path}" %u' in entry.read_text().splitlines()
 
     # What a desktop does with a clicked link: the default handler of the scheme, with %u.
@@ -229,6 +229,6 @@ def test_launcher_actions_offer_the_tray_s_entries_to_the_running_program(
     wait_until(lambda: display.shown_windows(TITLE), 30, "the window to be shown")
 
     launch_action(entry, "degistir", {**environment, "LANG": language})
-    page.wait_for_script("location.href === 'lvapp://localhost/index.html?degistir=1'")
+    page.wait_for_script(f"location.href === {CHANGE_MODE!r}")
     assert page.wait_for_script(
         "(k => k && !k.hidden)(document.getElementById('lv-eposta'))") is True

@@ -15,11 +15,9 @@ from gi.repository import Gio, GLib
 from harness import screenshots
 from harness.gnome import BusMonitor
 from harness.home import APP_ID
-from harness.program import TITLE
-from harness.tray import ITEM_INTERFACE, TrayMenu, WATCHER_NAME, WATCHER_PATH
+from harness.notifications import NOTICE_EN, NOTICE_TR
+from harness.tray import ITEM_INTERFACE, MENU_EN, MENU_TR, TrayMenu, WATCHER_NAME, WATCHER_PATH
 from harness.waiting import wait_until
-from test_lifecycle import NOTICE_EN, NOTICE_TR
-from test_tray import MENU_EN, MENU_TR
 
 pytestmark = [pytest.mark.gnome, pytest.mark.timeout(120)]
 

@@ -18,7 +18,7 @@ from pathlib import Path
 
 import pytest
 
-from harness import hosts
+from harness import hosts, processes
 from harness.home import APP_ID
 from harness.program import HEIGHT, TITLE, WIDTH, Launcher
 from harness.urlhandler import RECORDER, exec_argument
@@ -76,7 +76,7 @@ def test_minibrowser_loads_a_fake_company_page_over_trusted_https(web, webdriver
     assert (request.method, request.query, request.server_name) == ("GET", {"dil": ["tr"]}, hosts.COMPANY)
     assert request.header("Host") == hosts.COMPANY
     # The browser got the test's environment through the driver.
-    browser = next(pid for pid in _children(webdriver) if b"MiniBrowser" in _cmdline(pid))
+    browser = next(pid for pid in _children(webdriver) if "MiniBrowser" in processes.command_line(pid))
     environment = dict(line.split("=", 1) for line in
                        Path(f"/proc/{browser}/environ").read_text().split("\0") if "=" in line)
     assert environment["DBUS_SESSION_BUS_ADDRESS"] == bus.address
@@ -266,9 +266,5 @@ def test_lifecycle_helpers_on_a_gtk_application(bus, environment, display, logs)
 
 
 def _children(webdriver) -> list[int]:
-    from harness.processes import descendants
-    return [pid for driver, _ in webdriver._started for pid in descendants(driver.process.pid)]
-
-
-def _cmdline(pid: int) -> bytes:
-    return Path(f"/proc/{pid}/cmdline").read_bytes()
+    return [pid for driver, _ in webdriver._started
+            for pid in processes.descendants(driver.process.pid)]

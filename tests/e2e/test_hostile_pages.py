@@ -9,9 +9,9 @@ import json
 import pytest
 
 from harness import hosts
+from harness.start_page import (CHANGE_MODE, INFO, TURKISH, answer, card, company, load, record,
+                                seed, stored, wait_location)
 from harness.web import Response
-from test_start_page import (CHANGE_MODE, INFO, TURKISH, answer, card, company, load, record,
-                             seed, stored, wait_location)
 
 POLL_PATH = "/wp-json/lvk/v1/masaustu-bildirim"
 TOKEN = "ab" * 32

@@ -8,12 +8,11 @@ import subprocess
 
 import pytest
 
-import test_start_page as start_page
-from harness import hosts, screenshots, x11
-from harness.program import TITLE
+from harness import hosts, screenshots, start_page, x11
+from harness.product import START_PAGE
+from harness.program import TITLE, quit_program
 from harness.waiting import bound, wait_until
 
-START_PAGE = "lvapp://localhost/index.html"
 ZOOM_FILE = ".zoom.json"
 TEXT = "<p id='metin'>elma armut ELMA kiraz Elma</p>"
 # A page that takes every key, wheel turn and mouse button for itself, as far as a page can.
@@ -320,7 +319,7 @@ def test_the_pages_own_print_opens_the_print_dialog(webdriver, web, bus, shell, 
     page = webdriver.start()
     start_page.card(page)
     start_page.seed(page, [start_page.record(site, "Şirket", 1)], site.host)
-    start_page.quit_program(bus)
+    quit_program(bus)
 
     shell.start()
 

@@ -11,24 +11,21 @@ from pathlib import Path
 import pytest
 from gi.repository import Gio, GLib
 
-from harness import hosts
+from harness import hosts, processes
 from harness.bus import PrivateBus
 from harness.tray import TrayWatcher
 from harness.home import APP_ID
-from harness.program import HEIGHT, OBJECT_PATH, TITLE, WIDTH
+from harness.notifications import NOTICE_EN, NOTICE_TR
+from harness.product import START_PAGE
+from harness.program import HEIGHT, OBJECT_PATH, TITLE, WIDTH, quit_program
+from harness.start_page import card, company, record, seed
 from harness.waiting import WaitTimeout, wait_until
-from test_start_page import card, company, quit_program, record, seed
+from harness.x11 import startup_id
 
-START_PAGE = "lvapp://localhost/index.html"
-
-NOTICE_EN = ("Lumiveta keeps running in the background so notifications keep arriving. "
-             'To quit, choose "Quit Lumiveta" from its icon menu.')
 NOTICE_WITHOUT_TRAY_EN = ("Lumiveta keeps running in the background so notifications keep "
                           "arriving. To open it again, start Lumiveta; its launcher menu (a right "
                           'click) has the shortcuts, "Change company" and "Quit Lumiveta", and the '
                           "desktop's start-up settings list it for start at login.")
-NOTICE_TR = ("Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. "
-             "Kapatmak için simgesinin menüsünden \"Lumiveta'dan çık\"ı seçin.")
 
 
 @pytest.mark.wayland
@@ -247,29 +244,7 @@ def test_a_broken_data_folder_is_named_once_and_the_program_keeps_running(
 
 def descendants(pid: int) -> list[str]:
     """The names of the processes started, directly or not, by `pid`."""
-    parents = {}
-    for stat in Path("/proc").glob("[0-9]*/stat"):
-        try:
-            fields = stat.read_text().rsplit(")", 1)[1].split()
-            parents[int(stat.parent.name)] = (int(fields[1]), (stat.parent / "comm").read_text().strip())
-        except (OSError, ValueError):
-            continue
-    found, names = {pid}, []
-    changed = True
-    while changed:
-        changed = False
-        for child, (parent, name) in parents.items():
-            if parent in found and child not in found:
-                found.add(child)
-                names.append(name)
-                changed = True
-    return names
-
-
-def startup_id(display: str, window) -> str:
-    out = subprocess.run(["xprop", "-display", display, "-id", str(window.id), "-notype",
-                          "_NET_STARTUP_ID"], capture_output=True, text=True, check=True).stdout
-    return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""
+    return [processes.name(child) for child in processes.descendants(pid)]
 
 
 def test_the_window_carries_the_icon_at_every_size_the_package_installs(shell, display):

@@ -7,11 +7,11 @@ import json
 import pytest
 
 from harness import hosts
-from test_commands import assert_nothing_else_opened
+from harness.commands import assert_nothing_else_opened
+from harness.product import LOCAL_ORIGIN, START_PAGE
 
-START_PAGE = "lvapp://localhost/index.html"
 AYAR = {"deneme": [], "derleme": "1.0.0", "isletim": "linux", "surum": "1.0.0",
-        "yerelKok": "lvapp://localhost"}
+        "yerelKok": LOCAL_ORIGIN}
 
 
 def open_company_page(page, web, links: str):

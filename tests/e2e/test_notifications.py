@@ -7,11 +7,13 @@ import json
 import pytest
 
 from harness import hosts, screenshots, x11
+from harness.commands import invoke
+from harness.notifications import NOTICE_EN
+from harness.product import APP_ID
 from harness.program import TITLE
 from harness.waiting import wait_until
 from harness.web import Response
-from test_commands import invoke
-from test_lifecycle import NOTICE_EN, startup_id
+from harness.x11 import startup_id
 
 # Text a page may well send: tags, entities and a link, which must reach the user as written.
 MARKED_UP = '<b>Fiş</b> & <a href="https://evil.test/">tıkla</a> 1 < 2 &amp;'
@@ -104,7 +106,6 @@ def test_an_emoji_at_the_length_limits_arrives_whole_or_is_left_out(webdriver, w
 
 # What a user clicks: the icon and launcher entry a server groups them under, the default
 # action, and the window brought forward with the server's token.
-APP_ID = "com.kelmar.lumiveta"
 TOKEN = "lumiveta-e2e-3_TIME4343"
 CLICKED = screenshots.FOLDER / "notifications"
 

@@ -11,6 +11,7 @@ import re
 import pytest
 
 from harness import company_app, hosts
+from harness.product import APP_ID, PRODUCT_NAME, VERSION
 from harness.program import TITLE
 from harness.web import Response
 from harness.waiting import wait_until
@@ -100,8 +101,8 @@ def test_every_call_answers_through_the_shell(webdriver, company, url_handler, c
     ]}
 
     assert answers == {
-        "getInfo": {"ok": {"name": "Lumiveta", "id": "com.kelmar.lumiveta", "version": "1.0.0",
-                           "build": "1.0.0"}},
+        "getInfo": {"ok": {"name": PRODUCT_NAME, "id": APP_ID, "version": VERSION,
+                           "build": VERSION}},
         "getState": {"ok": {"isActive": True}},
         "getLaunchUrl": {"ok": {"url": SIGN_IN}},
         "open": {"ok": "undefined"},

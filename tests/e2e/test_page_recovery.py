@@ -6,17 +6,17 @@ from __future__ import annotations
 import os
 import signal
 import time
-from pathlib import Path
 
 import pytest
 
-from harness import hosts, x11
+from harness import hosts, processes, x11
 from harness.processes import web_processes
 from harness.webdriver import reports
+from harness.product import START_PAGE
 from harness.program import TITLE
+from harness.start_page import (INFO, answer, company, info, load, record, seed, wait_card,
+                                wait_location)
 from harness.waiting import program_waits, wait_until
-from test_start_page import (INFO, START_PAGE, answer, company, info, load, record, seed,
-                             wait_card, wait_location)
 
 POLL = "/wp-json/lvk/v1/masaustu-bildirim"
 # A company page that turns notifications on, as a real one does at every load.
@@ -113,7 +113,7 @@ def test_a_hung_web_process_is_ended_and_the_page_comes_back(webdriver, web, url
     # The engine's own process, not the sandbox that wraps it: a stopped wrapper would
     # outlive the process it waits for.
     stopped = [pid for pid in wait_until(web_processes, LONG, "a web process")
-               if Path(f"/proc/{pid}/comm").read_text().startswith("WebKitWebProces")]
+               if processes.name(pid).startswith("WebKitWebProces")]
     assert stopped
     for pid in stopped:
         os.kill(pid, signal.SIGSTOP)
@@ -132,15 +132,11 @@ def stop_the_page() -> list[int]:
     """Stops the page's web process outright, as a deadlock or a frozen control group leaves
     it: the engine's own process, not the sandbox that wraps it, which would outlive it."""
     stopped = [pid for pid in wait_until(web_processes, LONG, "a web process")
-               if Path(f"/proc/{pid}/comm").read_text().startswith("WebKitWebProces")]
+               if processes.name(pid).startswith("WebKitWebProces")]
     assert stopped
     for pid in stopped:
         os.kill(pid, signal.SIGSTOP)
     return stopped
-
-
-def stopped(pid: int) -> bool:
-    return (Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split() or ["?"])[0] == "T"
 
 
 @pytest.mark.timeout(300)
@@ -159,7 +155,7 @@ def test_a_stopped_process_of_a_shown_page_is_ended_at_the_users_input(webdriver
     # stopped process is still left alone. An absence has no event to wait for: this one
     # pause is the bound and a little more.
     time.sleep(20 * float(waits["LUMIVETA_ZAMAN"]) + 5)
-    assert count(site, "/panel") == 1 and all(stopped(pid) for pid in pids)
+    assert count(site, "/panel") == 1 and all(processes.stopped(pid) for pid in pids)
     info = window.info()
     x11.xdotool(display.name, "mousemove", str(info.x + info.width // 2),
                 str(info.y + info.height // 2), "click", "1")

@@ -5,8 +5,8 @@ from __future__ import annotations
 import pytest
 
 from harness import hosts
+from harness.product import START_PAGE
 
-START_PAGE = "lvapp://localhost/index.html"
 
 
 def test_window_starts_on_the_local_start_page(webdriver):

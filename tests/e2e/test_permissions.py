@@ -5,53 +5,18 @@ from __future__ import annotations
 
 import base64
 import json
-import subprocess
-import threading
 from html import escape
 
 import pytest
 
-from harness import hosts, screenshots, x11
-from harness.waiting import bound, wait_until
-from permission_page import ASKS, html
+from harness import hosts, screenshots
+from harness.product import LOCAL_SCHEME
+from harness.waiting import bound
+from harness.permissions import (ALLOW, ASKS, COMPANY_ORIGIN, DENY, answered, ask, dialogs, html,
+                                 open_company, press, result, wait_dialog)
 
-DIALOG = {"en": "Permission request", "tr": "İzin isteği"}
 ANSWERS_FILE = ".permissions.json"
 FORGET = "--izinleri-unut"
-COMPANY_ORIGIN = f"https://{hosts.COMPANY}"
-
-
-def dialogs(display, language: str = "en") -> list:
-    return [w for w in x11.find_windows(display.name, DIALOG[language]) if w.viewable]
-
-
-def wait_dialog(display, language: str = "en"):
-    return wait_until(lambda: next(iter(dialogs(display, language)), None), bound(30),
-                      "the permission dialog")
-
-
-def press(display, window, *keys: str) -> None:
-    """Keys as a user types them into the dialog (no window manager gives it the focus)."""
-    subprocess.run(["xdotool", "windowfocus", str(window.id), "key", "--delay", "100", *keys],
-                   env={"DISPLAY": display.name}, check=True, timeout=bound(10))
-
-
-def ask(page, kind: str) -> threading.Thread:
-    """Clicks the page's button for `kind`, as a user does: some kinds are only asked for
-    after a click. The click ends when the page has handled it, and a clipboard read holds
-    the page until it is answered: the click runs beside the test."""
-    page.execute("document.body.dataset.kind = arguments[0];", kind)
-    button = page.find("#ask")
-    click = threading.Thread(target=button.click, daemon=True)
-    click.start()
-    return click
-
-
-def result(page, kind: str) -> str:
-    line = page.wait_for_script(
-        f"window.results.find(r => r.startsWith({kind + ': '!r}))", timeout=bound(30))
-    page.execute("window.results = [];")
-    return line.split(": ", 1)[1]
 
 
 # The kinds whose requests reach the shell on the test machine, with what the page gets when
@@ -63,20 +28,11 @@ KINDS = [
     pytest.param("notifications", "granted", "denied", id="notifications"),
     pytest.param("clipboard-read", "granted", "NotAllowedError", id="clipboard-read"),
 ]
-ALLOW = ("Tab", "Return")  # focus starts on "Don't allow"
-DENY = ("Return",)
 
 
 def answers(home) -> dict | None:
     path = home.app_data / ANSWERS_FILE
     return json.loads(path.read_text()) if path.exists() else None
-
-
-def open_company(webdriver, site, *args: str, env: dict[str, str] | None = None):
-    page = webdriver.start(*args, env=env)
-    page.get(site.url("/"))
-    page.wait_for_script("window.results !== undefined")
-    return page
 
 
 # The names navigator.permissions.query knows (the engine has none for the clipboard).
@@ -94,14 +50,6 @@ def check_state(page, kind: str, expected: str) -> None:
 def reload(page) -> None:
     page.execute("window.stale = true; location.reload();")
     page.wait_for_script("window.results !== undefined && window.stale === undefined")
-
-
-def answered(page, display, kind: str, keys: tuple[str, ...], language: str = "en") -> str:
-    """Asks for `kind`, answers the dialog with `keys` and returns what the page got."""
-    click = ask(page, kind)
-    press(display, wait_dialog(display, language), *keys)
-    click.join(bound(30))
-    return result(page, kind)
 
 
 def unasked(page, display, kind: str) -> str:
@@ -262,7 +210,7 @@ def ask_without_click(page, kind: str) -> str:
 # context), the engine refuses before the shell hears of them.
 def test_the_start_page_is_refused_without_asking(webdriver, display, home):
     page = webdriver.start()
-    page.wait_for_script("location.protocol === 'lvapp:'")
+    page.wait_for_script(f"location.protocol === {LOCAL_SCHEME + ':'!r}")
 
     assert ask_without_click(page, "location") == "code 1"
     assert dialogs(display) == []

@@ -7,92 +7,25 @@ from __future__ import annotations
 import hashlib
 import json
 import re
-import struct
-import zlib
 from urllib.parse import parse_qs
 
 import pytest
-from gi.repository import GLib
 
 from harness import hosts, screenshots
-from harness.home import APP_ID
-from harness.program import OBJECT_PATH
+from harness.product import PRODUCT_NAME, SETTINGS, TEXTS
+from harness.program import quit_program
+from harness.start_page import (CHANGE_MODE, CHECK, CORS, ENGLISH, INFO, SEND, SHOWN, TURKISH,
+                                answer, card, company, info, load, record, seed, stored, wait_card,
+                                wait_location)
 from harness.waiting import program_waits, wait_until
 from harness.web import Response
 
-START_PAGE = "lvapp://localhost/index.html"
-CHANGE_MODE = START_PAGE + "?degistir=1"
-INFO = "/wp-json/lvk/v1/uygulama-bilgi"
-SEND = "/wp-json/lvk/v1/giris-eposta"
-CHECK = "/wp-json/lvk/v1/giris-eposta-dogrula"
-# Both servers let the local page read their answers, as the real ones do.
-CORS = {"Access-Control-Allow-Origin": "*"}
-TURKISH = {"LANG": "tr_TR.UTF-8"}
-ENGLISH = {"LANG": "en_US.UTF-8"}
 HANDLE = "b" * 32
 ONE_TIME = "0123456789abcdef" * 2
 ENTER = "\ue007"
 TAB = "\ue004"
-
-# The id of the one card shown; "" for none and "several" for more than one.
-SHOWN = """(() => {
-  const shown = [...document.querySelectorAll('.lv-kart')].filter(k => !k.hidden);
-  return shown.length === 1 ? shown[0].id : (shown.length ? 'several' : '');
-})()"""
-
-
-def png(width: int, height: int, rgb: tuple[int, int, int]) -> bytes:
-    """A plain RGB image, for the company logo."""
-    def chunk(kind: bytes, data: bytes) -> bytes:
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(
-            ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    row = b"\x00" + bytes(rgb) * width
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
-
-
-LOGO = png(120, 40, (14, 34, 51))
-
-
-def answer(data, status: int = 200) -> Response:
-    body = data if isinstance(data, (bytes, str)) else json.dumps(data)
-    return Response(status, body, "application/json", dict(CORS))
-
-
-def info(site, **fields) -> dict:
-    """A product-information answer of `site`; fields replace or (as None) remove members."""
-    data = {"urun": "lumiveta", "ad": "Sirketiniz A.Ş.", "logo": site.url("/logo.png"),
-            "uygulama": site.url("/uygulama/"), "giris": site.url("/giris")}
-    data.update(fields)
-    return {k: v for k, v in data.items() if v is not None}
-
-
-def company(web, host: str = hosts.COMPANY_TR, **fields):
-    """A company server that answers as a product installation should."""
-    site = web.site(host)
-    site.route(INFO, answer(info(site, **fields)))
-    site.page("/uygulama/", "<title>Uygulama</title>")
-    site.page("/giris", "<title>Giriş</title>")
-    site.route("/logo.png", Response(200, LOGO, "image/png", dict(CORS)))
-    return site
-
-
-def record(site, ad: str, son: int) -> dict:
-    return {"host": site.host, "kok": site.origin, "ad": ad, "logo": "",
-            "uygulama": site.url("/uygulama/"), "giris": site.url("/giris"), "son": son}
-
-
-def card(page, timeout: float = 30.0) -> str:
-    """Waits until the start sequence has shown a card; returns its id."""
-    return page.wait_for_script(f"location.href.startsWith('lvapp:') && {SHOWN}", timeout)
-
-
-def wait_card(page, card_id: str, timeout: float = 30.0) -> None:
-    page.wait_for_script(f"{SHOWN} === {card_id!r}", timeout)
-
-
-def wait_location(page, address: str, timeout: float = 30.0) -> None:
-    page.wait_for_script(f"location.href === {address!r}", timeout)
+REMOVE = TEXTS["tr"]["kaldir"]
+RESEND = TEXTS["en"]["yeniden2"]
 
 
 def text(page, css: str) -> str:
@@ -105,31 +38,6 @@ def warning(page, element_id: str, timeout: float = 30.0) -> str:
         f"(p => !p.hidden && p.textContent)(document.getElementById({element_id!r}))", timeout)
 
 
-def stored(page) -> dict:
-    return page.execute("""return {
-        sirketler: localStorage.getItem('lumiveta-sirketler'),
-        etkin: localStorage.getItem('lumiveta-etkin'),
-        sonKod: localStorage.getItem('lumiveta-son-kod')};""")
-
-
-def seed(page, sirketler, etkin: str = "", son_kod: str | None = None) -> None:
-    """Writes the start page's storage from the page in change mode, which opens nothing."""
-    page.execute(f"location.href = {CHANGE_MODE!r}")
-    card(page)
-    page.execute("""const [list, active, code] = arguments;
-        localStorage.setItem('lumiveta-sirketler', typeof list === 'string' ? list : JSON.stringify(list));
-        localStorage.setItem('lumiveta-etkin', active);
-        if (code !== null) localStorage.setItem('lumiveta-son-kod', code);""",
-                 sirketler, etkin, son_kod)
-
-
-def load(page, address: str = START_PAGE) -> None:
-    """A fresh load of the start page, as at a start of the program; returns once the new
-    document has replaced the old one, so that what follows never reads the old page."""
-    page.execute("window.__lvOncekiBelge = true; location.replace(arguments[0])", address)
-    page.wait_for_script("window.__lvOncekiBelge !== true")
-
-
 def active_element(page) -> str:
     return page.execute("return document.activeElement && document.activeElement.id;")
 
@@ -137,11 +45,11 @@ def active_element(page) -> str:
 # --- language -----------------------------------------------------------------------------------
 
 @pytest.mark.parametrize("env, language, page_language, heading", [
-    (TURKISH, "tr-TR", "tr", "İş e-postanızla başlayın"),
-    ({"LANGUAGE": "en_GB:tr", "LANG": "tr_TR.UTF-8"}, "en-GB", "en", "Start with your work email"),
-    ({"LC_ALL": "tr_CY.UTF-8", "LANG": "en_US.UTF-8"}, "tr-CY", "tr", "İş e-postanızla başlayın"),
-    ({"LC_MESSAGES": "de_DE.UTF-8"}, "de-DE", "en", "Start with your work email"),
-    ({}, "en", "en", "Start with your work email"),  # LANG=C.UTF-8 names no language
+    (TURKISH, "tr-TR", "tr", TEXTS["tr"]["epBaslik"]),
+    ({"LANGUAGE": "en_GB:tr", "LANG": "tr_TR.UTF-8"}, "en-GB", "en", TEXTS["en"]["epBaslik"]),
+    ({"LC_ALL": "tr_CY.UTF-8", "LANG": "en_US.UTF-8"}, "tr-CY", "tr", TEXTS["tr"]["epBaslik"]),
+    ({"LC_MESSAGES": "de_DE.UTF-8"}, "de-DE", "en", TEXTS["en"]["epBaslik"]),
+    ({}, "en", "en", TEXTS["en"]["epBaslik"]),  # LANG=C.UTF-8 names no language
 ])
 def test_page_speaks_the_preferred_language_of_the_shell(webdriver, env, language, page_language,
                                                          heading):
@@ -153,8 +61,9 @@ def test_page_speaks_the_preferred_language_of_the_shell(webdriver, env, languag
         document.getElementById('lv-adres').placeholder, document.getElementById('lv-ep').placeholder,
         document.querySelector('.lv-alt').textContent, document.title]""")
 
-    assert seen == [language, page_language, heading, "sirketiniz.kelmar.example",
-                    "ad.soyad@sirketiniz.example", "Lumiveta · Kelmar", "Lumiveta"]
+    # The footer has one text, the markup's, in every language.
+    assert seen == [language, page_language, heading, SETTINGS["exampleCompanyTr"],
+                    SETTINGS["exampleEmail"], TEXTS["tr"]["alt"], PRODUCT_NAME]
 
 
 # --- first start, typed address, confirmation, opening --------------------------------------------
@@ -209,13 +118,6 @@ def test_typed_address_is_confirmed_opened_stored_and_opened_directly_next_time(
     assert records[0]["son"] > 1_700_000_000_000
 
 
-def quit_program(bus) -> None:
-    """Ends the running program as the tray's quit entry does, and waits until it is gone."""
-    bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "Activate",
-             GLib.Variant("(sava{sv})", ("quit", [], {})))
-    wait_until(lambda: bus.name_owner(APP_ID) is None, 30, "the program to end")
-
-
 def test_a_new_start_of_the_program_opens_the_active_company(webdriver, web, bus):
     site = company(web)
     page = webdriver.start(env=TURKISH)
@@ -257,17 +159,17 @@ def test_change_mode_from_the_tray_lists_newest_first_and_removes_one(webdriver,
         li.querySelector('.lv-sec-ad').textContent, li.querySelector('.lv-sec-host').textContent,
         li.querySelector('.lv-kaldir').textContent, li.querySelector('.lv-kaldir').getAttribute('aria-label')]);""")
     assert listed == [
-        ["Yeni", hosts.COMPANY_TR, "Kaldır", "Kaldır: Yeni"],
-        ["Eşit", hosts.COMPANY, "Kaldır", "Kaldır: Eşit"],
-        ["Eski", hosts.COMPANY_EN, "Kaldır", "Kaldır: Eski"],
-        ["Hiç açılmadı", hosts.CLOUD, "Kaldır", "Kaldır: Hiç açılmadı"],
+        ["Yeni", hosts.COMPANY_TR, REMOVE, f"{REMOVE}: Yeni"],
+        ["Eşit", hosts.COMPANY, REMOVE, f"{REMOVE}: Eşit"],
+        ["Eski", hosts.COMPANY_EN, REMOVE, f"{REMOVE}: Eski"],
+        ["Hiç açılmadı", hosts.CLOUD, REMOVE, f"{REMOVE}: Hiç açılmadı"],
     ]
     assert page.execute("return document.getElementById('lv-kayitli').hidden") is False
 
     page.find("#lv-liste li:first-child .lv-kaldir").click()
 
     page.wait_for_script("document.querySelectorAll('#lv-liste li').length === 3")
-    assert page.execute("return document.activeElement.getAttribute('aria-label')") == "Kaldır: Eşit"
+    assert page.execute("return document.activeElement.getAttribute('aria-label')") == f"{REMOVE}: Eşit"
     saved = stored(page)
     assert saved["etkin"] == ""
     # What the reading dropped is gone from storage with the first save.
@@ -301,8 +203,8 @@ def test_corrupt_storage_counts_as_nothing_saved(webdriver, kept):
 
 # --- opening failures ------------------------------------------------------------------------------
 
-HATA_METIN = "İnternet bağlantınızı kontrol edip yeniden deneyin."
-DEGIL = "Bu adreste Lumiveta kurulumu bulunamadı."
+HATA_METIN = TEXTS["tr"]["hataMetin"]
+DEGIL = TEXTS["tr"]["degil"]
 
 
 @pytest.mark.timeout(150)
@@ -353,7 +255,7 @@ def test_error_card_leads_to_the_first_screen(webdriver, web):
     site.drop(INFO)
     load(page)
     wait_card(page, "lv-hata")
-    assert text(page, "#lv-hata-metin") == "Check your internet connection and try again."
+    assert text(page, "#lv-hata-metin") == TEXTS["en"]["hataMetin"]
 
     page.find("#lv-hata-degistir").click()
 
@@ -403,7 +305,7 @@ def test_return_links_at_launch_and_while_running_open_the_sign_in_page_once(
     load(page, CHANGE_MODE)
     card(page)
     assert shell.run(link(hosts.CLOUD, "3" * 32)).returncode == 0
-    assert warning(page, "lv-ep-uyari") == "Bu giriş başka bir şirket için başlatılmış."
+    assert warning(page, "lv-ep-uyari") == TEXTS["tr"]["baskaSirket"]
     assert card(page) == "lv-eposta"
     # The alert is read out; the keyboard stays on the card that came with it.
     assert active_element(page) == "lv-eposta"
@@ -420,7 +322,7 @@ def test_return_links_at_launch_and_while_running_open_the_sign_in_page_once(
 def test_launch_link_without_a_saved_company_warns_on_the_first_screen(webdriver):
     page = webdriver.start(link(hosts.COMPANY_TR, "a" * 32), env=ENGLISH)
 
-    assert warning(page, "lv-ep-uyari") == "This sign-in was started for another company."
+    assert warning(page, "lv-ep-uyari") == TEXTS["en"]["baskaSirket"]
     assert stored(page)["sonKod"] == "a" * 32
 
 
@@ -490,7 +392,7 @@ def test_email_sign_in_ends_on_the_company_sign_in_page_with_code_and_verifier(w
     assert text(page, "#lv-kod-adres") == "ali.veli@sirketiniz.example"
     assert active_element(page) == "lv-kod-girdi"
     assert page.execute("return document.getElementById('lv-kod-yeniden').disabled") is True
-    assert re.fullmatch(r"Kodu yeniden gönder \((60|59|58)\)", resend_label(page))
+    assert re.fullmatch(re.escape(TEXTS["tr"]["yeniden2"]) + r" \((60|59|58)\)", resend_label(page))
     page.wait_for_script("/\\((5[0-7])\\)$/.test(document.getElementById('lv-kod-yeniden').textContent)",
                          timeout=30)
     assert page.execute("return document.getElementById('lv-kod-yeniden').disabled") is True
@@ -501,7 +403,7 @@ def test_email_sign_in_ends_on_the_company_sign_in_page_with_code_and_verifier(w
     # The warning is read out by its alert role; the keyboard stays in the field.
     assert active_element(page) == "lv-kod-girdi"
     assert page.execute("const b = document.getElementById('lv-kod-gir'); return [b.disabled, b.textContent]") \
-        == [False, "Giriş yap"]
+        == [False, TEXTS["tr"]["kodGir"]]
     page.find("#lv-kod-girdi").clear()
     page.find("#lv-kod-girdi").type("654-321" + ENTER)
 
@@ -544,7 +446,7 @@ def test_resend_waits_sixty_seconds_then_sends_a_new_code_for_the_same_address(w
     send_code(page, "ali@sirketiniz.example")
     page.find("#lv-kod-girdi").type("111111")
 
-    page.wait_for_script("(b => !b.disabled && b.textContent === 'Resend code')"
+    page.wait_for_script(f"(b => !b.disabled && b.textContent === {RESEND!r})"
                          "(document.getElementById('lv-kod-yeniden'))", timeout=60)
     page.execute(RECORD_RESEND)
     page.find("#lv-kod-yeniden").click()
@@ -554,11 +456,11 @@ def test_resend_waits_sixty_seconds_then_sends_a_new_code_for_the_same_address(w
     # Sixty again, one by one, then the button is back.
     page.wait_for_script("window.lvResend.length > 0 && !window.lvResend.at(-1)[1]", 60)
     assert page.execute("return window.lvResend") == (
-        [[f"Resend code ({n})", True] for n in range(60, 0, -1)] + [["Resend code", False]])
+        [[f"{RESEND} ({n})", True] for n in range(60, 0, -1)] + [[RESEND, False]])
     assert [form(r)["eposta"] for r in hub.requests(SEND)] == ["ali@sirketiniz.example"] * 2
     page.find("#lv-kod-girdi").type("222222" + ENTER)
     # The English interface shows its own text for the code, not the server's message.
-    assert warning(page, "lv-kod-uyari") == "The code has expired. Request a new code."
+    assert warning(page, "lv-kod-uyari") == TEXTS["en"]["kodSure"]
     assert form(hub.wait_for_request(CHECK))["b"] == "2" * 32
 
     page.find("#lv-kod-geri").click()
@@ -570,11 +472,10 @@ def test_resend_waits_sixty_seconds_then_sends_a_new_code_for_the_same_address(w
 
 # --- hostile and broken servers, refused input ---------------------------------------------------------
 
-BOS = "Şirketinizin adresini yazın."
-GECERSIZ = "Bu bir web adresine benzemiyor. Örnek: sirketiniz.kelmar.example"
-IZINSIZ = ("Bu adres Lumiveta uygulamasında henüz açık değil. Şirketinizin Lumiveta yöneticisine "
-           "başvurun.")
-ULASILAMADI = "Bu adrese ulaşılamadı. Adresi ve bağlantınızı kontrol edin."
+BOS = TEXTS["tr"]["bos"]
+GECERSIZ = TEXTS["tr"]["gecersiz"]
+IZINSIZ = TEXTS["tr"]["izinsiz"]
+ULASILAMADI = TEXTS["tr"]["ulasilamadi"]
 HOSTILE_NAME = "<img src=x onerror=\"document.title='ele geçti'\"><b>Acme</b>"
 HUGE = 20 * 1024 * 1024
 
@@ -708,24 +609,6 @@ SEND_CASES = [
     ("dropped", Response(drop=True), "merkezYok", "merkezYok"),
 ]
 
-TEXTS = {
-    "tr": {"merkezYok": "Lumiveta'ya ulaşılamadı. Bağlantınızı kontrol edip yeniden deneyin.",
-           "epGecersiz": "Geçerli bir e-posta adresi yazın.",
-           "hiz": "Çok fazla deneme yapıldı. Birkaç dakika sonra yeniden deneyin.",
-           "izinsiz": IZINSIZ, "degil": DEGIL, "ulasilamadi": ULASILAMADI,
-           "kodBos": "E-postanıza gelen 6 haneli kodu yazın.",
-           "kodSure": "Kodun süresi doldu. Yeni kod isteyin."},
-    "en": {"merkezYok": "Could not reach Lumiveta. Check your connection and try again.",
-           "epGecersiz": "Enter a valid email address.",
-           "hiz": "Too many attempts. Try again in a few minutes.",
-           "izinsiz": "This address is not yet enabled in the Lumiveta app. Contact your "
-                      "company’s Lumiveta administrator.",
-           "degil": "No Lumiveta installation was found at this address.",
-           "ulasilamadi": "Could not reach this address. Check the address and your connection.",
-           "kodBos": "Enter the 6-digit code from your email.",
-           "kodSure": "The code has expired. Request a new code."},
-}
-
 
 def shown_text(language: str, key_or_text: str) -> str:
     return TEXTS[language].get(key_or_text, key_or_text)
@@ -810,7 +693,7 @@ def test_refused_and_broken_answers_to_the_code_check(webdriver, web, language):
             "(b => !b.disabled && b.textContent === arguments[0] && "
             "(p => !p.hidden && p.textContent)(document.getElementById('lv-kod-uyari')))"
             "(document.getElementById('lv-kod-gir'))".replace(
-                "arguments[0]", repr("Giriş yap" if language == "tr" else "Sign in")), 30)
+                "arguments[0]", repr(TEXTS[language]["kodGir"])), 30)
         if isinstance(key, tuple):
             key = key[0] if language == "tr" else key[1]
         if seen != shown_text(language, key) or card(page) != "lv-kod" \

@@ -10,8 +10,10 @@ import gi
 import pytest
 
 from harness import hosts
+from harness.product import APP_ID
+from harness.start_page import CHANGE_MODE as CHANGE_COMPANY
 from harness.program import TITLE
-from harness.tray import ITEM_INTERFACE, MENU_INTERFACE, TrayWatcher
+from harness.tray import ITEM_INTERFACE, MENU_EN, MENU_INTERFACE, MENU_TR, TrayWatcher
 from harness.waiting import wait_until
 
 gi.require_version("GdkPixbuf", "2.0")
@@ -20,12 +22,6 @@ gi.require_version("Gtk", "3.0")
 from gi.repository import Gdk, GdkPixbuf, Gio, GLib, Gtk  # noqa: E402
 
 REPOSITORY = Path(__file__).resolve().parents[2]
-CHANGE_COMPANY = "lvapp://localhost/index.html?degistir=1"
-
-MENU_EN = ["Open Lumiveta", "-", "Attendance", "Add expense", "Scan business card", "-",
-           "Change company", "Start at login", "-", "Quit Lumiveta"]
-MENU_TR = ["Lumiveta'yı aç", "-", "Mesai", "Masraf ekle", "Kartvizit tara", "-",
-           "Şirketi değiştir", "Oturum açılınca başlat", "-", "Lumiveta'dan çık"]
 
 
 def labels(menu) -> list[str]:
@@ -60,7 +56,7 @@ def test_start_at_login_entry_switches_the_autostart_file(shell, tray, home, pro
     menu.click("Start at login")
 
     menu.wait_checked("Start at login", True)
-    assert home.autostart_entries() == ["com.kelmar.lumiveta.desktop"]
+    assert home.autostart_entries() == [APP_ID + ".desktop"]
     written = home.autostart_file.read_text().splitlines()
     assert f'Exec="{program_path}" --gizli' in written
     # Once the program is removed, the desktop starts nothing at login.
@@ -293,7 +289,7 @@ def test_tray_icon_shows_the_symbolic_mark_under_the_product_name(shell, tray, b
     assert item.property(bus, "Status") == "Active"
     assert item.property(bus, "XAyatanaLabel") == ""
     # By name, as a symbolic icon: hosts that recolour symbolic icons draw it in their colour.
-    assert item.property(bus, "IconName") == "com.kelmar.lumiveta-tray-symbolic"
+    assert item.property(bus, "IconName") == APP_ID + "-tray-symbolic"
     icon = tray_icon_file(item, bus)
     assert icon.read_bytes() == (REPOSITORY / "icons" / "tray-symbolic.svg").read_bytes()
     image = GdkPixbuf.Pixbuf.new_from_file_at_size(str(icon), 44, 44)

@@ -10,8 +10,8 @@ from __future__ import annotations
 import pytest
 
 from harness.program import TITLE
+from harness.start_page import company, record, seed
 from harness.x11 import shown_window, xdotool
-from test_start_page import company, record, seed
 
 # The file field's button sits in the page's top left corner, where the test clicks.
 PAGE = """<!doctype html><title>Upload</title>

@@ -8,8 +8,8 @@ from gi.repository import GLib, Pango
 
 from harness import screenshots
 from harness.home import APP_ID
+from harness.notifications import NOTICE_EN, NOTICE_TR
 from harness.program import OBJECT_PATH
-from test_lifecycle import NOTICE_EN, NOTICE_TR
 from harness.wayland import FocusLog, Mako, TokenSource
 from harness.waiting import wait_until
 

@@ -5,7 +5,7 @@ from __future__ import annotations
 import json
 from pathlib import Path
 
-APP_ID = "com.kelmar.lumiveta"
+from .product import APP_ID
 
 
 class Home:

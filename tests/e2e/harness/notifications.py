@@ -46,6 +46,12 @@ _XML = """<node>
   </interface>
 </node>"""
 
+# The notice the program shows when its window is first closed with a tray to come back from.
+NOTICE_EN = ("Lumiveta keeps running in the background so notifications keep arriving. "
+             'To quit, choose "Quit Lumiveta" from its icon menu.')
+NOTICE_TR = ("Lumiveta arka planda çalışmaya devam ediyor; bildirimler gelmeye devam eder. "
+             "Kapatmak için simgesinin menüsünden \"Lumiveta'dan çık\"ı seçin.")
+
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
 

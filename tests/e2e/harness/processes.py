@@ -35,6 +35,20 @@ def gone(pid: int) -> bool:
     return info is None or info[1] == "Z"
 
 
+def name(pid: int) -> str:
+    """The process's own name (its comm), "?" if it is gone."""
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return "?"
+
+
+def stopped(pid: int) -> bool:
+    """The process is stopped (SIGSTOP), not merely asleep."""
+    info = _stat(pid)
+    return info is not None and info[1] == "T"
+
+
 def web_processes() -> list[int]:
     """The web engine's page processes below this run (and the sandboxes that wrap them)."""
     return [pid for pid in descendants(os.getpid())

@@ -10,11 +10,12 @@ from pathlib import Path
 from gi.repository import GLib
 
 from .bus import PrivateBus
-from .home import APP_ID, Home
+from .home import Home
+from .product import APP_ID, PRODUCT_NAME
 from .waiting import bound, wait_until
 
 OBJECT_PATH = "/" + APP_ID.replace(".", "/")
-TITLE = "Lumiveta"
+TITLE = PRODUCT_NAME  # the window's title
 WIDTH, HEIGHT = 1280, 820
 
 
@@ -161,3 +162,10 @@ class Launcher:
     def stop_all(self) -> None:
         for process in reversed(self.runs):
             process.stop()
+
+
+def quit_program(bus: PrivateBus) -> None:
+    """Ends the running program as the tray's quit entry does, and waits until it is gone."""
+    bus.call(APP_ID, OBJECT_PATH, "org.gtk.Actions", "Activate",
+             GLib.Variant("(sava{sv})", ("quit", [], {})))
+    wait_until(lambda: bus.name_owner(APP_ID) is None, 30, "the program to end")

@@ -1,11 +1,13 @@
 """The accessibility bus of a test (AT-SPI), and what a screen reader meets through it.
 
 `AccessibilityBus` starts at-spi2-core's bus launcher on the test's session bus, so that
-GTK and the engine's web process publish the window's accessible tree there. `ScreenReader`
+GTK and the engine's web process publish the window's accessible tree there. `AtspiClient`
 reads that tree as a screen reader does, through libatspi (the library under Debian's
 pyatspi, by GObject introspection), in a client process of its own (this module run as a
 program): libatspi keeps one accessibility bus for the life of a process, and every test
-has a bus of its own. Keys go to the window through the X server, as a user's would.
+has a bus of its own. `ScreenReader` is a screen reader's view through it (the whole tree,
+the focus events); `accessibility.Accessibility` reads menus and fields through it. Keys go
+to the window through the X server, as a user's would.
 """
 
 from __future__ import annotations
@@ -87,39 +89,69 @@ class Node:
 CONTROL_ROLES = {"push button", "entry", "link", "check box", "radio button", "combo box"}
 
 
+class Unreadable(Exception):
+    """The client could not read what was asked: an accessible went away mid-walk."""
+
+
+class AtspiClient:
+    """The one reader of the accessibility bus: this module run as a program on the bus of
+    `session_address`, answering one JSON request a line."""
+
+    def __init__(self, session_address: str, log: Path) -> None:
+        self._log = log
+        self._errors = open(log, "wb")
+        env = {"PATH": "/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS": session_address,
+               "PYTHONDONTWRITEBYTECODE": "1"}
+        self.process = subprocess.Popen([sys.executable, "-m", "harness.screen_reader"], env=env,
+                                        cwd=Path(__file__).resolve().parents[1], text=True,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self._errors)
+        # Listening before the program starts, as a screen reader already runs.
+        if json.loads(self.process.stdout.readline() or "null") != "ready":
+            raise AssertionError(f"the accessibility client did not start; see {log.name}")
+
+    def ask(self, request: dict):
+        """The answer to `request`; raises Unreadable when the walk failed (the same ask a
+        moment later may succeed)."""
+        self.process.stdin.write(json.dumps(request) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise AssertionError(f"the accessibility client ended; see {self._log.name}")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise Unreadable(answer["error"])
+        return answer["ok"]
+
+    def close(self) -> None:
+        try:
+            self.process.stdin.close()
+        except OSError:
+            pass
+        processes.stop(self.process)
+        self._errors.close()
+
+
 class ScreenReader:
     """A screen reader's view of one program (by process id) on the accessibility bus."""
 
     def __init__(self, a11y: AccessibilityBus, display: str, logs: Path) -> None:
         self.display = display
-        self._errors = open(logs / "screen-reader.log", "wb")
-        env = {"PATH": "/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS": a11y.session_address,
-               "PYTHONDONTWRITEBYTECODE": "1"}
-        self.client = subprocess.Popen([sys.executable, "-m", "harness.screen_reader"], env=env,
-                                       cwd=Path(__file__).resolve().parents[1], text=True,
-                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=self._errors)
-        # Listening before the program starts, as a screen reader already runs.
-        if json.loads(self.client.stdout.readline() or "null") != "ready":
-            raise AssertionError("the accessibility client did not start; see screen-reader.log")
-
-    def _ask(self, request: dict):
-        self.client.stdin.write(json.dumps(request) + "\n")
-        self.client.stdin.flush()
-        line = self.client.stdout.readline()
-        if not line:
-            raise AssertionError("the accessibility client ended; see screen-reader.log")
-        return json.loads(line)
+        self.client = AtspiClient(a11y.session_address, logs / "screen-reader.log")
 
     def tree(self, pid: int) -> Node | None:
-        """The program's whole accessible tree, as the program gives it now."""
-        answer = self._ask({"ask": "tree", "pid": pid})
+        """The program's whole accessible tree, as the program gives it now; None while it
+        is not on the bus, or could not be read whole."""
+        try:
+            answer = self.client.ask({"ask": "tree", "pid": pid})
+        except Unreadable:
+            return None
         return Node.from_json(answer) if answer else None
 
     def focus_events(self, pid: int) -> list[Node]:
         """Every accessible of the program that reported taking the focus, oldest first: what
         a screen reader announced, stop by stop."""
-        return [Node.from_json(n) for n in self._ask({"ask": "focus-events", "pid": pid})]
+        return [Node.from_json(n) for n in self.client.ask({"ask": "focus-events", "pid": pid})]
 
     def wait_tree(self, pid: int, check, what: str, timeout: float = 20.0) -> Node:
         """Waits until `check(tree)` holds; returns that tree."""
@@ -150,12 +182,7 @@ class ScreenReader:
         self._xdotool(window_id, "type", "--delay", "20", text)
 
     def close(self) -> None:
-        try:
-            self.client.stdin.close()
-        except OSError:
-            pass
-        processes.stop(self.client)
-        self._errors.close()
+        self.client.close()
 
 
 # --- the client: run as a program, it answers one JSON request per line -------------------
@@ -186,13 +213,89 @@ def _serve() -> None:
                 result["children"].append(node(child, depth + 1))
         return result
 
-    def program(pid: int):
+    def program(request: dict):
+        """The application asked for: by process id, or by its name on the bus (GTK names
+        the program by its program name, the application id)."""
         desktop = Atspi.get_desktop(0)
         for index in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(index)
-            if app is not None and app.get_process_id() == pid:
+            if app is None:
+                continue
+            if ("pid" in request and app.get_process_id() == int(request["pid"])) or (
+                    "name" in request and app.get_name() == request["name"]):
                 return app
         return None
+
+    def has(accessible, state) -> bool:
+        return accessible.get_state_set().contains(state)
+
+    def kids(accessible) -> list:
+        found = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
+        return [child for child in found if child is not None]
+
+    def text_of(accessible) -> str:
+        return Atspi.Text.get_text(accessible, 0, Atspi.Text.get_character_count(accessible))
+
+    entry_roles = {Atspi.Role.MENU_ITEM, Atspi.Role.CHECK_MENU_ITEM, Atspi.Role.MENU,
+                   Atspi.Role.RADIO_MENU_ITEM, Atspi.Role.SEPARATOR}
+
+    def popup_entries(app) -> list[str]:
+        """The entries of the shown pop-up menu, top level only, a separator as "-": a pop-up
+        menu is a window of its own whose child is the menu."""
+        for window in kids(app):
+            for menu in kids(window):
+                if menu.get_role() == Atspi.Role.MENU and has(menu, Atspi.StateType.SHOWING):
+                    return ["-" if entry.get_role() == Atspi.Role.SEPARATOR else entry.get_name()
+                            for entry in kids(menu)
+                            if entry.get_role() in entry_roles
+                            and has(entry, Atspi.StateType.SHOWING)]
+        return []
+
+    def focused(accessible):
+        if has(accessible, Atspi.StateType.FOCUSED):
+            return accessible
+        if accessible.get_role() in (Atspi.Role.TABLE, Atspi.Role.TREE_TABLE):
+            return None  # rows never hold the keyboard of a text field
+        for child in kids(accessible):
+            if (found := focused(child)) is not None:
+                return found
+        return None
+
+    def keyboard(app):
+        """The role and text of what has the keyboard in the active window, None for none."""
+        for window in kids(app):
+            if has(window, Atspi.StateType.ACTIVE) and (widget := focused(window)) is not None:
+                text = text_of(widget) if widget.get_role() == Atspi.Role.TEXT else None
+                return {"role": widget.get_role_name(), "text": text}
+        return None
+
+    def find_row(accessible):
+        """The shown row holding a text field and a label: the find bar's."""
+        if accessible.get_role() in (Atspi.Role.DOCUMENT_WEB, Atspi.Role.TABLE):
+            return None  # the page's own fields and labels are not the window's
+        row = kids(accessible)
+        roles = {child.get_role() for child in row}
+        if {Atspi.Role.TEXT, Atspi.Role.LABEL} <= roles and has(accessible,
+                                                                Atspi.StateType.SHOWING):
+            return row
+        for child in row:
+            if (found := find_row(child)) is not None:
+                return found
+        return None
+
+    def find_bar(app):
+        """The shown find bar's entry text and status label, None when none is shown."""
+        for window in kids(app):
+            if (row := find_row(window)) is not None:
+                entry = next(c for c in row if c.get_role() == Atspi.Role.TEXT)
+                label = next(c for c in row if c.get_role() == Atspi.Role.LABEL)
+                return {"text": text_of(entry), "status": label.get_name()}
+        return None
+
+    readers = {"tree": lambda app: node(app, 0), "menu": popup_entries, "focus": keyboard,
+               "find": find_bar}
+    # What each answers while the program is not on the bus.
+    absent = {"tree": None, "menu": [], "focus": None, "find": None}
 
     # What a screen reader announces when the focus moves: the accessible that reports it.
     focus_events: list = []
@@ -208,27 +311,27 @@ def _serve() -> None:
     listener.register("object:state-changed:focused")
 
     def answer(request: dict):
-        pid = int(request["pid"])
-        if request["ask"] == "focus-events":
-            return [n for p, n in focus_events if p == pid]
-        app = program(pid)
+        ask = request["ask"]
+        if ask == "focus-events":
+            return [n for p, n in focus_events if p == int(request["pid"])]
+        app = program(request)
         if app is None:
-            return None
+            return absent[ask]
         # What the program says now, never what this client kept from before: libatspi
         # keeps what the program's events told it, and the engine does not send them all.
         app.clear_cache()
-        return node(app, 0)
+        return readers[ask](app)
 
     def on_request(_fd, _condition) -> bool:
         line = sys.stdin.readline()
         if not line:
             loop.quit()
             return False
-        result = None
         try:
-            result = answer(json.loads(line))
+            result = {"ok": answer(json.loads(line))}
         except Exception as error:  # an object that went away mid-walk: asked again
             print(f"walk failed: {error!r}", file=sys.stderr, flush=True)
+            result = {"error": repr(error)}
         sys.stdout.write(json.dumps(result) + "\n")
         sys.stdout.flush()
         return True

@@ -18,6 +18,11 @@ WATCHER_NAME = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 MENU_INTERFACE = "com.canonical.dbusmenu"
+# The program's tray menu in each language, separators as "-".
+MENU_EN = ["Open Lumiveta", "-", "Attendance", "Add expense", "Scan business card", "-",
+           "Change company", "Start at login", "-", "Quit Lumiveta"]
+MENU_TR = ["Lumiveta'yı aç", "-", "Mesai", "Masraf ekle", "Kartvizit tara", "-",
+           "Şirketi değiştir", "Oturum açılınca başlat", "-", "Lumiveta'dan çık"]
 
 _XML = """<node>
   <interface name="org.kde.StatusNotifierWatcher">

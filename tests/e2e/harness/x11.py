@@ -133,3 +133,10 @@ def shown_window(display: str, title: str, timeout: float = 30.0) -> Window:
 def xdotool(display: str, *args: str) -> None:
     """Mouse and keyboard as a user works them (XTEST), on the test display."""
     subprocess.run(["xdotool", *args], env={"DISPLAY": display}, check=True, timeout=bound(10))
+
+
+def startup_id(display: str, window) -> str:
+    """The startup id the window carries (_NET_STARTUP_ID), "" for none."""
+    out = subprocess.run(["xprop", "-display", display, "-id", str(window.id), "-notype",
+                          "_NET_STARTUP_ID"], capture_output=True, text=True, check=True).stdout
+    return out.split("=", 1)[1].strip().strip('"') if "=" in out else ""

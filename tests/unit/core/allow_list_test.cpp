@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,39 @@ TEST(AllowList, SharedCases) {
         EXPECT_EQ(host_allowed(host, test_hosts), c.at("allowed").get<bool>())
             << c.value("host", nlohmann::json()).dump() << " with " << c.at("testHosts").dump()
             << ": " << c.at("note").get<std::string>();
+    }
+}
+
+// The shared cases, which the bridge's script tests run through the bridge as the build
+// embeds it, reach every pattern of the shell's table: for each pattern's domain the domain
+// itself, a host below it and a host that only ends with its text. So the bridge is seen to
+// admit and refuse as the shell does around each pattern, whatever the table holds.
+TEST(AllowList, TheSharedCasesReachEveryPatternOfTheShellsTable) {
+    const auto table =
+        nlohmann::json::parse(read(fs::path(LV_SOURCE_DIR) / "tests/data/allow_list.json"));
+    std::vector<std::string> hosts;
+    for (const auto& c : table.at("cases")) {
+        if (c.contains("host") && c["host"].is_string() && c.at("testHosts").empty()) {
+            std::string host = c["host"].get<std::string>();
+            std::transform(host.begin(), host.end(), host.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            hosts.push_back(host);
+        }
+    }
+    const auto has = [&](auto&& fits) { return std::any_of(hosts.begin(), hosts.end(), fits); };
+    for (const std::string_view pattern : izinli_patterns) {
+        const std::string domain(pattern.substr(pattern.rfind('*', 0) == 0 ? 2 : 0));
+        const auto ends_with = [&](const std::string& host, const std::string& tail) {
+            return host.size() > tail.size() &&
+                   host.compare(host.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        EXPECT_TRUE(has([&](const std::string& host) { return host == domain; })) << pattern;
+        EXPECT_TRUE(has([&](const std::string& host) {
+            return ends_with(host, "." + domain) && host.front() != '.';
+        })) << pattern;
+        EXPECT_TRUE(has([&](const std::string& host) {
+            return ends_with(host, domain) && host[host.size() - domain.size() - 1] != '.';
+        })) << pattern;
     }
 }
 

@@ -1,7 +1,5 @@
-#include "core/allow_list.hpp"
 #include "core/embedded.hpp"
 #include "core/page_script.hpp"
-#include "lumiveta/build_settings.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -58,20 +56,6 @@ TEST(PageScript, TheEmbeddedBridgeHoldsThePlaceholderOnce) {
     const auto at = script.find(expected);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(script.find(expected, at + 1), std::string::npos);
-}
-
-TEST(PageScript, TheBridgeCarriesTheSameAllowListAsTheShell) {
-    const std::string_view bridge = bridge_text();
-    EXPECT_EQ(bridge.find("__LV_IZINLI__"), std::string_view::npos);
-    EXPECT_EQ(bridge.find("__LV_UYGULAMA__"), std::string_view::npos);
-    nlohmann::json patterns = nlohmann::json::array();
-    for (const std::string_view pattern : izinli_patterns) {
-        patterns.push_back(pattern);
-    }
-    const std::string izinli = "var IZINLI = " + patterns.dump() + ";";
-    EXPECT_NE(bridge.find(izinli), std::string_view::npos) << izinli;
-    const std::string id = "var UYGULAMA = \"" + std::string(settings::application_id) + "\";";
-    EXPECT_NE(bridge.find(id), std::string_view::npos) << id;
 }
 
 TEST(InjectedScripts, TheChannelInItsWorldThenPageEndBridgeAndSealAsOneInThePagesWorld) {

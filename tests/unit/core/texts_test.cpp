@@ -1,4 +1,5 @@
 #include "core/texts.hpp"
+#include "lumiveta/build_settings.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -43,13 +44,31 @@ TEST(Texts, NoticeWithoutATrayPromisesNoIconMenu) {
               std::string_view::npos);
 }
 
-TEST(Texts, TablesHoldTheProductTexts) {
-    EXPECT_EQ(english_texts[Text::tray_open], "Open Lumiveta");
-    EXPECT_EQ(turkish_texts[Text::tray_change_company], "Şirketi değiştir");
-    EXPECT_EQ(turkish_texts[Text::download_failed], "İndirme tamamlanamadı");
-    EXPECT_EQ(english_texts[Text::background_notice],
-              "Lumiveta keeps running in the background so notifications keep arriving. To "
-              "quit, choose \"Quit Lumiveta\" from its icon menu.");
+// Every text is written in both languages, in each its own (the product's name, which is
+// not translated, aside), with the same places for what is filled in.
+TEST(Texts, EveryTextIsWrittenInBothLanguagesWithTheSamePlaceholders) {
+    const auto count = [](std::string_view text, std::string_view placeholder) {
+        std::size_t found = 0;
+        for (auto at = text.find(placeholder); at != std::string_view::npos;
+             at = text.find(placeholder, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    for (std::size_t i = 0; i < text_count; ++i) {
+        const Text text = static_cast<Text>(i);
+        const std::string_view english = english_texts[text];
+        const std::string_view turkish = turkish_texts[text];
+        EXPECT_FALSE(english.empty()) << i;
+        EXPECT_FALSE(turkish.empty()) << i;
+        if (english != settings::product_name) {
+            EXPECT_NE(english, turkish) << i;
+        }
+        for (const std::string_view placeholder : {"{}", "{host}"}) {
+            EXPECT_EQ(count(english, placeholder), count(turkish, placeholder))
+                << i << " " << placeholder;
+        }
+    }
 }
 
 // The launcher's actions are the way back and out without a tray: their names are the tray's.
