@@ -23,6 +23,7 @@ struct Outgoing {
     std::string title;
     std::optional<std::string> body;
     std::string open_label;
+    std::string icon;
     std::optional<PageNotification> page;
     bool actions = false;
 };
@@ -63,8 +64,8 @@ void on_notified(GObject* source, GAsyncResult* result, gpointer data) {
 GVariant* notify_arguments(const Outgoing& outgoing, bool markup) {
     const std::string body = body_for_server(outgoing.body.value_or(""), markup);
     const std::string app(settings::product_name);
-    // The installed icon and the launcher entry carry the application id as their name.
-    const std::string icon(settings::application_id);
+    // The launcher entry carries the application id as its name.
+    const std::string entry(settings::application_id);
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     if (outgoing.actions) {
@@ -73,9 +74,9 @@ GVariant* notify_arguments(const Outgoing& outgoing, bool markup) {
     }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(icon.c_str()));
-    return g_variant_new("(susssasa{sv}i)", app.c_str(), 0U, icon.c_str(), outgoing.title.c_str(),
-                         body.c_str(), &actions, &hints, -1);
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(entry.c_str()));
+    return g_variant_new("(susssasa{sv}i)", app.c_str(), 0U, outgoing.icon.c_str(),
+                         outgoing.title.c_str(), body.c_str(), &actions, &hints, -1);
 }
 
 void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
@@ -133,6 +134,7 @@ void Notifications::send(std::string_view title, std::optional<std::string_view>
         outgoing->body = std::string(*body);
     }
     outgoing->open_label = std::string(open_label);
+    outgoing->icon = icon_;
     outgoing->page = std::move(page);
     // Asked every time: the server may have been replaced since the last notification.
     g_dbus_connection_call(bus_.get(), server_name, server_path, server_interface,

@@ -7,6 +7,7 @@
 #include "core/events.hpp"
 #include "core/result.hpp"
 #include "freedesktop/glib_ptr.hpp"
+#include "lumiveta/build_settings.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,9 @@ class Notifications {
     // Takes the session bus, on which the server's signals are heard from now on; without
     // one no notification can ever be shown.
     Result<void> connect(Clicked clicked);
+
+    // The icon every notification names from now on (see icon_).
+    void use_icon(std::string icon) { icon_ = std::move(icon); }
     // Asks the server for its capabilities, then sends the notification; returns at once.
     // `open_label` names the click where the server shows actions as buttons.
     void send(std::string_view title, std::optional<std::string_view> body,
@@ -51,6 +55,9 @@ class Notifications {
 
     Owned<GDBusConnection> bus_;
     Clicked clicked_;
+    // The icon named to the server: the installed one's name (the application id), or a
+    // file:// address of the program's own copy where none is installed.
+    std::string icon_{settings::application_id};
     // Oldest first; bounded, as a server need not report each one closed.
     std::vector<Shown> shown_;
 };

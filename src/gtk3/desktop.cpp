@@ -12,6 +12,7 @@
 #include "gtk3/engine_languages.hpp"
 #include "gtk3/first_load.hpp"
 #include "gtk3/main_window.hpp"
+#include "gtk3/own_icons.hpp"
 #include "gtk3/shell.hpp"
 #include "gtk3/tray.hpp"
 #include "gtk3/user_texts.hpp"
@@ -20,13 +21,28 @@
 
 namespace lv::gtk3 {
 
+namespace {
+
+// Looked up at the first notification, not at start: the icon theme costs the UI thread.
+void choose_notification_icon(Shell& shell) {
+    static bool chosen = false;
+    if (!chosen) {
+        chosen = true;
+        shell.notifications.use_icon(notification_icon());
+    }
+}
+
+} // namespace
+
 void GtkDesktop::notify(std::string_view title, std::optional<std::string_view> body) {
+    choose_notification_icon(shell_);
     const auto& texts = user_texts();
     shell_.notifications.send(title, body, texts[Text::notification_open]);
 }
 
 void GtkDesktop::notify_for_page(std::string_view title, std::optional<std::string_view> body,
                                  const PageNotification& page) {
+    choose_notification_icon(shell_);
     const auto& texts = user_texts();
     shell_.notifications.send(title, body, texts[Text::notification_open], page);
 }

@@ -1,5 +1,7 @@
 #include "gtk3/tray.hpp"
 
+#include "gtk3/own_icons.hpp"
+
 #include "core/texts.hpp"
 #include "core/tray.hpp"
 #include "freedesktop/data_folder.hpp"
@@ -85,14 +87,6 @@ Result<void> check_icon_decodes() {
     return {};
 }
 
-// Run from the build tree the icon is not in the icon theme: the tray protocol then names a
-// folder of ours with the icon in it, which the panel adds to its search path.
-std::string icon_folder() {
-    return own(g_build_filename(g_get_user_runtime_dir(),
-                                std::string(settings::application_id).c_str(), nullptr))
-        .get();
-}
-
 Result<void> write_icon(const std::string& folder) {
     if (auto made = freedesktop::prepare_writable_folder(folder); !made) {
         return fail("cannot make the folder of the tray image: " + made.error());
@@ -115,7 +109,7 @@ Result<AppIndicator*> make_indicator() {
         return app_indicator_new(id.c_str(), name.c_str(),
                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     }
-    const std::string folder = icon_folder();
+    const std::string folder = own_icon_folder();
     if (auto written = write_icon(folder); !written) {
         return fail(written.error());
     }

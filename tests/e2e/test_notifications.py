@@ -3,13 +3,17 @@
 from __future__ import annotations
 
 import json
+import shutil
+import struct
+import urllib.parse
+from pathlib import Path
 
 import pytest
 
 from harness import hosts, screenshots, x11
 from harness.commands import invoke
 from harness.notifications import NOTICE_EN
-from harness.product import APP_ID
+from harness.product import APP_ID, ROOT
 from harness.program import TITLE
 from harness.waiting import wait_until
 from harness.web import Response
@@ -138,9 +142,33 @@ def test_every_notification_names_the_icon_and_launcher_entry(shell, notificatio
     _program, _window, notice = hidden_with_notice(shell, notifications,
                                                    env={"LANGUAGE": language})
 
-    assert notice.icon == APP_ID
     assert notice.hints["desktop-entry"] == APP_ID
     assert notice.actions == offered
+
+
+@pytest.mark.parametrize("installed", [False, True], ids=["from-the-build-tree", "installed"])
+def test_the_icon_is_the_installed_one_or_a_copy_the_server_can_read(shell, notifications, home,
+                                                                     installed):
+    """Run from the build tree, no icon of ours is in the icon theme: the server is given a
+    file of the program's own in the user's runtime folder, which it can read from outside
+    any namespace of the program's; installed, the icon's name."""
+    if installed:
+        apps = home.data / "icons" / "hicolor" / "256x256" / "apps"
+        apps.mkdir(parents=True)
+        shutil.copy(ROOT / "icons" / "128x128@2x.png", apps / f"{APP_ID}.png")
+
+    _program, _window, notice = hidden_with_notice(shell, notifications)
+
+    if installed:
+        assert notice.icon == APP_ID
+        return
+    address = urllib.parse.urlparse(notice.icon)
+    assert address.scheme == "file"
+    copy = Path(urllib.parse.unquote(address.path))
+    assert copy == home.runtime / APP_ID / f"{APP_ID}.png"
+    image = copy.read_bytes()
+    assert image[:8] == b"\x89PNG\r\n\x1a\n"
+    assert struct.unpack(">II", image[16:24]) == (256, 256)
 
 
 @pytest.mark.parametrize("language", ["en_GB", "tr_TR"], ids=["english", "turkish"])
