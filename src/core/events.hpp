@@ -5,7 +5,7 @@
 #pragma once
 
 // Launch and lifecycle: first_launch, first_load_over, later_launch, reopen,
-// handle_close_request, view_close_step, handle_exit_request, quit; the first load's steps
+// window_close_requested, view_close_step, handle_exit_request, quit; the first load's steps
 // (first_load_event, load_finished_at).
 #include "core/first_load.hpp"
 #include "core/lifecycle.hpp"
@@ -23,7 +23,7 @@
 #include "core/command_channel.hpp"
 #include "core/local_scheme.hpp"
 // Navigation, new windows and page loads: check_navigation, handle_new_window,
-// leaves_window, check_page_load.
+// main_frame_response, check_page_load.
 #include "core/navigation.hpp"
 // The page's process and loads: page_process_ended, page_unresponsive, hang_bound_ended,
 // user_input, life_answered, page_dialog_opened, life_bound_ended, load_failed,

@@ -165,4 +165,10 @@ void quit(Desktop& desktop, Durum& durum) {
     }
 }
 
+CloseOutcome window_close_requested(Desktop& desktop, Durum& durum, const WindowGeometry& now,
+                                    bool position_known) {
+    save_window_geometry(desktop, durum, now, position_known);
+    return handle_close_request(desktop, durum);
+}
+
 } // namespace lv

@@ -6,6 +6,7 @@
 #include "core/durum.hpp"
 #include "core/result.hpp"
 #include "core/texts.hpp"
+#include "core/window_state.hpp"
 
 #include <optional>
 #include <span>
@@ -79,6 +80,11 @@ enum class CloseOutcome { close, keep_open };
 // A close request of the main window. Unless quitting, the window is hidden instead and
 // the background notice is shown the first time ever (the marker file remembers it).
 CloseOutcome handle_close_request(Desktop& desktop, Durum& durum);
+
+// The window's close button: what the user arranged of the window is kept (hiding must lose
+// nothing), then handle_close_request.
+CloseOutcome window_close_requested(Desktop& desktop, Durum& durum, const WindowGeometry& now,
+                                    bool position_known);
 
 // What the view's own close signal does: end the program (quit) or nothing.
 enum class ViewCloseStep { ignore, quit };

@@ -120,4 +120,16 @@ void check_page_load(Desktop& desktop, Durum& durum, std::string_view address, L
     go(last ? last->href() : start_page_address());
 }
 
+bool main_frame_response(Desktop& desktop, Durum& durum, std::string_view address,
+                         const std::function<void()>& refuse) {
+    if (!leaves_window(address, durum.test_hosts)) {
+        return false;
+    }
+    // Refused before anything is loaded in its place: the engine's pending answer is gone
+    // by the time the window is given another page.
+    refuse();
+    check_page_load(desktop, durum, address, LoadStage::response);
+    return true;
+}
+
 } // namespace lv

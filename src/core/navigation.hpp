@@ -6,6 +6,7 @@
 #include "core/durum.hpp"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +45,12 @@ LeaveKind classify_leave(const std::optional<ReturnTrip>& trip, std::string_view
 // Whether a main-frame answer from `address` is a page that may not be shown: it is then
 // refused before it can run, and check_page_load takes it out at the response stage.
 bool leaves_window(std::string_view address, std::span<const std::string> test_hosts);
+
+// A main-frame answer that would be shown: when it leaves the window (leaves_window), it is
+// refused (`refuse`, the platform's), then check_page_load at the response stage takes it
+// out; true then.
+bool main_frame_response(Desktop& desktop, Durum& durum, std::string_view address,
+                         const std::function<void()>& refuse);
 
 // Every page-load notification of the window. A page that leaves the window goes to the
 // browser and the window returns to the last admitted page; when that page leaves again at

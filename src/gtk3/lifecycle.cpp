@@ -7,9 +7,7 @@ namespace lv::gtk3 {
 namespace {
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
-    auto& shell = *static_cast<Shell*>(data);
-    save_window_geometry(shell); // hiding loses nothing the user arranged
-    return handle_close_request(shell.desktop, shell.durum) == CloseOutcome::keep_open;
+    return close_requested(*static_cast<Shell*>(data)) == CloseOutcome::keep_open;
 }
 
 void on_view_close(WebKitWebView* view, gpointer data) {

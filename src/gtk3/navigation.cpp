@@ -21,13 +21,11 @@ gboolean decide_response(Shell& shell, WebKitResponsePolicyDecision* decision) {
     }
     const char* uri =
         webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(decision));
-    const std::string address = uri ? uri : "";
-    if (!leaves_window(address, shell.durum.test_hosts)) {
-        return FALSE;
-    }
-    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-    check_page_load(shell.desktop, shell.durum, address, LoadStage::response);
-    return TRUE;
+    return main_frame_response(
+               shell.desktop, shell.durum, uri ? uri : "",
+               [decision] { webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision)); })
+               ? TRUE
+               : FALSE;
 }
 
 } // namespace

@@ -84,4 +84,9 @@ void save_window_geometry(Shell& shell) {
     }
 }
 
+CloseOutcome close_requested(Shell& shell) {
+    return window_close_requested(shell.desktop, shell.durum, read_geometry(shell.ana),
+                                  position_known(shell.ana));
+}
+
 } // namespace lv::gtk3

@@ -41,6 +41,18 @@ TEST_F(CloseRequest, FirstCloseHidesWritesTheMarkerAndNotifiesOnce) {
     EXPECT_EQ(desktop_.notifications.size(), 1u);
 }
 
+// The close button keeps what the user arranged before the window goes.
+TEST_F(CloseRequest, TheCloseButtonSavesTheGeometryThenHides) {
+    WindowGeometry now;
+    now.width = 1000;
+    now.height = 700;
+    now.x = 10;
+    now.y = 20;
+    EXPECT_EQ(window_close_requested(desktop_, durum_, now, true), CloseOutcome::keep_open);
+    EXPECT_EQ(desktop_.hides, 1);
+    EXPECT_EQ(load_window_geometry(desktop_, durum_), now);
+}
+
 TEST_F(CloseRequest, AMarkerOfAnyContentMeansTheNoticeWasShown) {
     for (const std::string text : {"", "1", "something else"}) {
         desktop_.files[marker()] = testing::FakeFile{FileKind::regular, text};

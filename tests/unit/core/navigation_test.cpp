@@ -100,6 +100,21 @@ TEST(PageLoad, ARefusedAnswerIsTheSameLoadWhenItsEndIsReported) {
     EXPECT_TRUE(leaves_window("not an address", durum.test_hosts));
 }
 
+// The answer is refused before the window is given anything else, and only when it leaves.
+TEST(PageLoad, AMainFrameAnswerThatLeavesIsRefusedFirstThenTakenOut) {
+    FakeDesktop desktop;
+    Durum durum;
+    check_page_load(desktop, durum, "https://www.kelmar.example/pano", LoadStage::finished);
+    std::vector<std::size_t> refused_after; // the navigations made before each refusal
+    const auto refuse = [&] { refused_after.push_back(desktop.navigations.size()); };
+    EXPECT_FALSE(main_frame_response(desktop, durum, "https://www.kelmar.example/x", refuse));
+    EXPECT_TRUE(refused_after.empty());
+    EXPECT_TRUE(main_frame_response(desktop, durum, "https://evil.test/kal", refuse));
+    EXPECT_EQ(refused_after, std::vector<std::size_t>{0});
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"https://evil.test/kal"});
+    EXPECT_EQ(desktop.navigations.size(), 1u);
+}
+
 TEST(PageLoad, WithNoAdmittedPageYetTheWindowGoesToTheStartPage) {
     FakeDesktop desktop;
     Durum durum;
