@@ -228,13 +228,14 @@ def xdotool(display: str, *args: str) -> None:
 
 
 def choose_company(process: Process, display: str, site_requests, wait_page: float) -> None:
-    """The start page's address road, by keyboard: the first card (e-mail) takes the focus
-    itself; three tabs reach "continue with the company address", whose card focuses the
-    address field; Enter asks the company; the confirmation card focuses "Open"."""
+    """The start page's address road, by keyboard: the first card (e-mail) gives the focus to
+    its field; two tabs (past "Send code") reach "continue with the company address", whose
+    card focuses the address field; Enter asks the company; the confirmation card focuses
+    "Open"."""
     window = process.window(viewable=True, timeout=60)
     time.sleep(wait_page)  # the start page has no signal of its own that we can see
     xdotool(display, "windowfocus", "--sync", str(window.id))
-    xdotool(display, "key", "--delay", "150", "Tab", "Tab", "Tab", "Return")
+    xdotool(display, "key", "--delay", "150", "Tab", "Tab", "Return")
     time.sleep(1.5)
     xdotool(display, "type", "--delay", "40", hosts.COMPANY)
     xdotool(display, "key", "Return")
