@@ -276,16 +276,18 @@ export function page(href, options = {}) {
   }
 
   // The channel world's XMLHttpRequest, as the engine's: it sends the commands, to the
-  // channel's address only, and answers through onload, or onerror when nothing answered.
+  // channel's address only, and answers through onload, or onerror when nothing answered
+  // (as for the commands named in options.unanswered, whose request the engine gave up).
+  const unanswered = new Set(options.unanswered || []);
   class ChannelRequest {
     open(method, url) {
       this.method = method;
       this.url = String(url);
     }
     send(body) {
-      const answered = this.method === "POST" && this.url.startsWith(CHANNEL_ORIGIN + "/")
-        ? shell(this.url, { body })
-        : Promise.reject(new TypeError("Load failed"));
+      const reached = this.method === "POST" && this.url.startsWith(CHANNEL_ORIGIN + "/") &&
+        !unanswered.has(decodeURIComponent(this.url.slice(CHANNEL_ORIGIN.length + 1)));
+      const answered = reached ? shell(this.url, { body }) : Promise.reject(new TypeError("Load failed"));
       answered
         .then((response) => response.text().then((text) => {
           this.status = response.status;
