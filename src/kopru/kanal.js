@@ -4,8 +4,8 @@
 //   sends `connect-src 'self'` cannot cut the bridge off its commands;
 // - the engine still sends the frame's real Origin header with these requests, and the
 //   shell admits or refuses each command on that header alone (core/command_channel.cpp);
-// - page script cannot see or replace anything here: this world's fetch, JSON and
-//   Promise are its own.
+// - page script cannot see or replace anything here: this world's fetch, XMLHttpRequest,
+//   JSON and Promise are its own.
 // The page's world reaches this one only through a detached element that kanal_sayfa.js
 // creates and hands over at document start, before any page script runs. Events on a
 // detached element reach nobody else, so the page can neither listen in nor speak on it.
