@@ -17,7 +17,7 @@ namespace lv {
 
 // The largest request body the channel reads; a longer body is refused unread.
 inline constexpr std::size_t max_command_body_bytes = std::size_t{64} * 1024;
-// The one test of that bound, for the channel's reader and for run_command alike.
+// The test of that bound for run_command; the channel's reader stops one byte past it.
 constexpr bool command_body_too_large(std::size_t bytes) {
     return bytes > max_command_body_bytes;
 }

@@ -4,6 +4,7 @@
 #include "core/events.hpp"
 #include "freedesktop/glib_ptr.hpp"
 #include "gtk3/http_reply.hpp"
+#include "gtk3/request_body.hpp"
 #include "lumiveta/build_settings.hpp"
 
 #include <libsoup/soup.h>
@@ -21,15 +22,7 @@ std::optional<std::string> read_body(WebKitURISchemeRequest* request) {
     if (!stream) {
         return std::string();
     }
-    std::string body(max_command_body_bytes + 1, '\0');
-    gsize read = 0;
-    const gboolean ok =
-        g_input_stream_read_all(stream.get(), body.data(), body.size(), &read, nullptr, nullptr);
-    if (!ok || command_body_too_large(read)) {
-        return std::nullopt;
-    }
-    body.resize(read);
-    return body;
+    return read_bounded(stream.get(), max_command_body_bytes);
 }
 
 std::optional<std::string_view> origin_header(WebKitURISchemeRequest* request) {
@@ -42,8 +35,9 @@ void on_channel_request(WebKitURISchemeRequest* request, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     const char* address = webkit_uri_scheme_request_get_uri(request);
+    const auto origin = origin_header(request);
 #ifdef LUMIVETA_AUTOMATION
-    if (auto reply = benchmark_probe_reply(address ? address : "", origin_header(request))) {
+    if (auto reply = benchmark_probe_reply(address ? address : "", origin)) {
         finish_with_reply(request, std::move(*reply));
         return;
     }
@@ -53,7 +47,7 @@ void on_channel_request(WebKitURISchemeRequest* request, gpointer data) {
         webkit_uri_scheme_request_get_web_view(request) == shell.view,
         method ? method : "",
         address ? address : "",
-        origin_header(request),
+        origin,
         body ? std::optional<std::string_view>(*body) : std::nullopt,
     };
     finish_with_reply(request, answer_channel_request(channel_request, shell.desktop, shell.durum));

@@ -4,8 +4,8 @@
 //   sends `connect-src 'self'` cannot cut the bridge off its commands;
 // - the engine still sends the frame's real Origin header with these requests, and the
 //   shell admits or refuses each command on that header alone (core/command_channel.cpp);
-// - page script cannot see or replace anything here: this world's fetch, JSON and
-//   Promise are its own.
+// - page script cannot see or replace anything here: this world's fetch, XMLHttpRequest,
+//   JSON and Promise are its own.
 // The page's world reaches this one only through a detached element that kanal_sayfa.js
 // creates and hands over at document start, before any page script runs. Events on a
 // detached element reach nobody else, so the page can neither listen in nor speak on it.
@@ -22,6 +22,7 @@
   // The channel's origin, filled in from the build settings when the program is built.
   var KANAL = __LV_KANAL__;
   var send = fetch;
+  var Xhr = XMLHttpRequest;
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var Custom = CustomEvent;
@@ -97,25 +98,29 @@
       poll(id, message.poll, message.jeton);
       return;
     }
-    // text/plain keeps the request simple: no preflight, the Origin header decides.
+    command(id, String(message.komut), String(message.body));
+  }
+
+  // A command goes as an XMLHttpRequest, not a fetch: the engine sends the same POST with
+  // the same Origin header, and answers it sooner (the round trip's largest cost beside the
+  // bare request was this world's fetch). A string body makes it text/plain: no preflight,
+  // the Origin header decides. No cookie or HTTP authentication goes to the shell: without
+  // withCredentials a request to another origin carries none, and the channel is always
+  // another origin than the page (the window never opens an address of its scheme). POST answers are never kept
+  // in a cache, and the shell's say no-store besides.
+  function command(id, name, body) {
+    var xhr = new Xhr();
     // The name is encoded as one path segment, so that a '/', '?', '#' or '..' in it cannot
     // turn the request into another address of the channel than the command it names.
-    send(KANAL + "/" + encodeURIComponent(String(message.komut)), {
-      method: "POST",
-      body: String(message.body),
-      headers: { "Content-Type": "text/plain;charset=UTF-8" },
-      cache: "no-store",
-      // No cookie or HTTP authentication goes to the shell: the Origin header alone decides.
-      credentials: "omit",
-    })
-      .then(function (response) {
-        return response.text().then(function (text) {
-          answer(id, response.ok, text, response.status);
-        });
-      })
-      .catch(function (error) {
-        answer(id, false, stringify(String(error && error.message ? error.message : error)), 0);
-      });
+    xhr.open("POST", KANAL + "/" + encodeURIComponent(name));
+    xhr.onload = function () {
+      var status = xhr.status;
+      answer(id, status >= 200 && status <= 299, xhr.responseText, status);
+    };
+    xhr.onerror = xhr.onabort = xhr.ontimeout = function () {
+      answer(id, false, stringify("the command channel did not answer"), 0);
+    };
+    xhr.send(body);
   }
 
   function close() {

@@ -275,6 +275,32 @@ export function page(href, options = {}) {
     });
   }
 
+  // The channel world's XMLHttpRequest, as the engine's: it sends the commands, to the
+  // channel's address only, and answers through onload, or onerror when nothing answered
+  // (as for the commands named in options.unanswered, whose request the engine gave up).
+  const unanswered = new Set(options.unanswered || []);
+  class ChannelRequest {
+    open(method, url) {
+      this.method = method;
+      this.url = String(url);
+    }
+    send(body) {
+      const reached = this.method === "POST" && this.url.startsWith(CHANNEL_ORIGIN + "/") &&
+        !unanswered.has(decodeURIComponent(this.url.slice(CHANNEL_ORIGIN.length + 1)));
+      const answered = reached ? shell(this.url, { body }) : Promise.reject(new TypeError("Load failed"));
+      answered
+        .then((response) => response.text().then((text) => {
+          this.status = response.status;
+          this.responseText = text;
+          if (this.onload) this.onload();
+        }))
+        .catch(() => {
+          this.status = 0;
+          if (this.onerror) this.onerror();
+        });
+    }
+  }
+
   // The page world's URL: its prototype holds the getters as its own, as an engine's does,
   // and a page that redefines them reaches neither the channel's world nor this harness.
   class PageURL extends URL {}
@@ -332,6 +358,7 @@ export function page(href, options = {}) {
   const realChannel = options.channel === undefined;
   const channelWorld = vm.createContext({
     fetch: channelFetch,
+    XMLHttpRequest: ChannelRequest,
     location,
     document: doc,
     EventTarget,

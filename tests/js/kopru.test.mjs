@@ -463,6 +463,14 @@ describe("plugins and their commands", () => {
     assert.deepEqual(p.sent, [["lv_acilis_url", "{}"], ["lv_disac", '{"url":""}'], ["lv_yok", "{}"]]);
   });
 
+  test("a command the engine could not deliver fails the call with a text, and the channel goes on", async () => {
+    const p = page(COMPANY, { unanswered: ["lv_acilis_url"] });
+    assert.deepEqual(await outcome(p.win.__lvKanal.invoke("lv_acilis_url", {})), { error: "the command channel did not answer" });
+    assert.deepEqual(await outcome(p.call("App", "getLaunchUrl")), { error: "the command channel did not answer" });
+    assert.deepEqual(await outcome(p.win.__lvKanal.invoke("lv_bilgi", {})), { ok: { surum: "1.0.0", isletim: "linux" } });
+    assert.deepEqual(p.sent, [["lv_bilgi", "{}"]]);
+  });
+
   test("the channel's world may run before or after the page's script", async () => {
     for (const channelLast of [false, true]) {
       const p = page(COMPANY, { channelLast, storage: { [JETON]: TOKEN }, server: json({ bildirimler: [{ baslik: "b" }] }) });
