@@ -80,9 +80,15 @@
     return C.PluginHeaders.some((header) => header && header.name === name);
   }
 
+  // Sent at once, not on a later turn: the start's commands leave with the page's first
+  // statements. A method that throws gives a rejected promise, as one that rejects.
   function callPlugin(name, method, options) {
     if (!hasPlugin(name)) return Promise.reject(new Error(name + " is missing"));
-    return Promise.resolve().then(() => capacitor().nativePromise(name, method, options || {}));
+    try {
+      return Promise.resolve(capacitor().nativePromise(name, method, options || {}));
+    } catch (e) {
+      return Promise.reject(e);
+    }
   }
 
   // --- Storage: always settles; a failed read is empty, a failed write is ignored ----------
@@ -302,9 +308,14 @@
     }
     const options = { method: "GET", credentials: "omit", cache: "no-store" };
     if (controller) options.signal = controller.signal;
-    return Promise.resolve()
-      .then(() => window.fetch(toText(address.kok) + INFO_PATH, options))
-      .then(
+    // Asked at once: a fetch that throws counts as one that failed.
+    let asked;
+    try {
+      asked = Promise.resolve(window.fetch(toText(address.kok) + INFO_PATH, options));
+    } catch (e) {
+      asked = Promise.reject(e);
+    }
+    return asked.then(
         (r) =>
           r
             .json()
@@ -321,6 +332,23 @@
           throw failure("unreachable");
         }
       );
+  }
+
+  // The active company's product information, asked as the page starts while the launch
+  // link is still on its way: it serves only the opening of that same company, once. It
+  // opens nothing by itself; another opening asks afresh.
+  let ahead = null; // { host, answer }
+
+  function askAhead(s) {
+    const answer = fetchInfo({ host: s.host, kok: s.kok }, 8000);
+    answer.then(null, () => {}); // an answer nobody takes is no failure of the page
+    ahead = { host: s.host, answer: answer };
+  }
+
+  function infoFor(s) {
+    const taken = ahead !== null && ahead.host === s.host ? ahead.answer : null;
+    ahead = null;
+    return taken || fetchInfo({ host: s.host, kok: s.kok }, 8000);
   }
 
   let retry = null;
@@ -355,7 +383,7 @@
   function openCompany(s, target) {
     $("lv-aciliyor-ad").textContent = toText(s.ad);
     show("lv-aciliyor");
-    fetchInfo({ host: s.host, kok: s.kok }, 8000)
+    infoFor(s)
       .then((b) => {
         b.son = Date.now();
         put(b);
@@ -685,7 +713,15 @@
     }
   }
 
+  // A returning user's road comes first: the saved companies, the launch link and the last
+  // link's code are asked together, and the active company's product information as soon as
+  // the saved companies are read, while the launch link is on its way. The rules are the
+  // same as ever: the company opens only on a valid answer, and a launch link still decides
+  // which company and page open.
   function start() {
+    const changeMode = new window.URLSearchParams(window.location.search).get("degistir") === "1";
+    const launch = changeMode ? null : callPlugin("App", "getLaunchUrl").then(null, () => undefined);
+    const lastCode = changeMode ? null : readStored(LAST_CODE_KEY);
     const savedRead = readSaved();
     const C = capacitor();
     try {
@@ -699,15 +735,14 @@
     } catch (e) {
       // Without the listener, links reach the page only at launch.
     }
-    const changeMode = new window.URLSearchParams(window.location.search).get("degistir") === "1";
     savedRead
       .then(() => {
         if (changeMode) return firstScreen();
-        const launch = callPlugin("App", "getLaunchUrl").then(null, () => undefined);
-        return Promise.all([launch, readStored(LAST_CODE_KEY)]).then((r) => {
+        const s = activeHost ? find(activeHost) : null;
+        if (s) askAhead(s);
+        return Promise.all([launch, lastCode]).then((r) => {
           const link = r[0] ? donusCoz(r[0].url) : null;
           if (link && link.kod !== r[1]) return followReturnLink(link);
-          const s = activeHost ? find(activeHost) : null;
           if (!s) return firstScreen();
           openCompany(s);
         });
@@ -718,7 +753,9 @@
       });
   }
 
+  // The start first: what it asks is on its way while the page wires its controls (its
+  // answers come on later turns, when everything below has run).
+  start();
   applyLanguage();
   wire();
-  start();
 })();
