@@ -543,7 +543,7 @@ ROAD = (
     ("first command answered", first("resource-done", lambda a, app: a.startswith(CHANNEL_SCHEME))),
     ("product information asked by the page", first("resource", lambda a, app: a.endswith(INFO_PATH))),
     ("product information answered", first("resource-done", lambda a, app: a.endswith(INFO_PATH))),
-    ("start page loaded", first("load", lambda a, app: True)),
+    ("start page loaded", first("loaded", lambda a, app: a.startswith(LOCAL_ORIGIN))),
     ("company page's load started", company_load_started),
     ("application page asked by the engine", first("resource", lambda a, app: a == app)),
     ("company page committed", first("committed", lambda a, app: a == app)),
