@@ -63,6 +63,13 @@
     return doc.getElementById(id);
   }
 
+  // The page runs from its head, before the parser has reached the cards: what touches them
+  // waits for the document to be parsed; what it asks of the shell and the company does not.
+  const parsed = new Promise((resolve) => {
+    if (doc.readyState !== "loading") resolve();
+    else doc.addEventListener("DOMContentLoaded", () => resolve(), { once: true });
+  });
+
   // --- The shell, only through Capacitor -------------------------------------------------
 
   function capacitor() {
@@ -728,8 +735,8 @@
       if (C && hasPlugin("App") && typeof C.nativeCallback === "function") {
         C.nativeCallback("App", "addListener", { eventName: "appUrlOpen" }, (data) => {
           const link = donusCoz(data && data.url);
-          // Handled once the saved companies are known.
-          if (link) savedRead.then(() => followReturnLink(link));
+          // Handled once the saved companies are known and the controls are wired.
+          if (link) Promise.all([savedRead, wired]).then(() => followReturnLink(link));
         });
       }
     } catch (e) {
@@ -737,9 +744,12 @@
     }
     savedRead
       .then(() => {
-        if (changeMode) return firstScreen();
-        const s = activeHost ? find(activeHost) : null;
+        const s = changeMode || !activeHost ? null : find(activeHost);
         if (s) askAhead(s);
+        return wired.then(() => s);
+      })
+      .then((s) => {
+        if (changeMode) return firstScreen();
         return Promise.all([launch, lastCode]).then((r) => {
           const link = r[0] ? donusCoz(r[0].url) : null;
           if (link && link.kod !== r[1]) return followReturnLink(link);
@@ -753,9 +763,11 @@
       });
   }
 
-  // The start first: what it asks is on its way while the page wires its controls (its
-  // answers come on later turns, when everything below has run).
+  // The texts and the controls once the cards are there; the start before both, so that
+  // what it asks is on its way while the document is parsed.
+  const wired = parsed.then(() => {
+    applyLanguage();
+    wire();
+  });
   start();
-  applyLanguage();
-  wire();
 })();
