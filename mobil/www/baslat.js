@@ -323,22 +323,22 @@
       asked = Promise.reject(e);
     }
     return asked.then(
-        (r) =>
-          r
-            .json()
-            .then(null, () => null) // not JSON, or the body was cut off by the time-out
-            .then((j) => {
-              stopTimer();
-              const ok = r.status >= 200 && r.status < 300;
-              const b = ok ? bilgiDogrula(j, address, extraHosts) : null;
-              if (!b) throw failure("not-installed");
-              return b;
-            }),
-        () => {
-          stopTimer();
-          throw failure("unreachable");
-        }
-      );
+      (r) =>
+        r
+          .json()
+          .then(null, () => null) // not JSON, or the body was cut off by the time-out
+          .then((j) => {
+            stopTimer();
+            const ok = r.status >= 200 && r.status < 300;
+            const b = ok ? bilgiDogrula(j, address, extraHosts) : null;
+            if (!b) throw failure("not-installed");
+            return b;
+          }),
+      () => {
+        stopTimer();
+        throw failure("unreachable");
+      }
+    );
   }
 
   // The active company's product information, asked as the page starts while the launch
@@ -727,7 +727,9 @@
   // which company and page open.
   function start() {
     const changeMode = new window.URLSearchParams(window.location.search).get("degistir") === "1";
-    const launch = changeMode ? null : callPlugin("App", "getLaunchUrl").then(null, () => undefined);
+    const launch = changeMode
+      ? null
+      : callPlugin("App", "getLaunchUrl").then(null, () => undefined);
     const lastCode = changeMode ? null : readStored(LAST_CODE_KEY);
     const savedRead = readSaved();
     const C = capacitor();
