@@ -96,6 +96,8 @@ class Results:
     returning: dict[str, list[float]] = field(default_factory=dict)
     returning_start_page: dict[str, list[float]] = field(default_factory=dict)
     returning_requests: dict[tuple[str, str], list[float]] = field(default_factory=dict)
+    # A returning user's start step by step: (variant, step) → ms from spawn, one per round.
+    returning_steps: dict[tuple[str, str], list[float]] = field(default_factory=dict)
     second: dict[str, list[float]] = field(default_factory=dict)
 
 
@@ -136,6 +138,8 @@ class Run:
             variant.command, env=self.env, stdin=subprocess.PIPE,
             stdout=subprocess.PIPE, stderr=self._log, start_new_session=True)
         self._buffer = b""
+        # Every "<word> <µs> [address]" line read so far, in order: a start's steps.
+        self.lines: list[tuple[str, int, str]] = []
 
     @property
     def pid(self) -> int:
@@ -149,6 +153,8 @@ class Run:
             while b"\n" in self._buffer:
                 line, self._buffer = self._buffer.split(b"\n", 1)
                 parts = line.decode(errors="replace").split()
+                if len(parts) in (2, 3) and parts[1].lstrip("-").isdigit():
+                    self.lines.append((parts[0], int(parts[1]), parts[2] if len(parts) == 3 else ""))
                 if address is None and len(parts) == 2 and parts[0] == word:
                     return int(parts[1])
                 if (address is not None and len(parts) == 3 and parts[0] == word
@@ -223,6 +229,7 @@ class Bench:
         self._desktops: list = []
         self.bus = self.desktop_bus("startup")
         self._count = 0
+        self.road_log: str | None = None  # every reported line of the returning runs
 
     def desktop_bus(self, name: str) -> PrivateBus:
         """A session bus with a desktop's notification server and tray host, as users
@@ -317,6 +324,12 @@ class Bench:
             finally:
                 run.stop()
             if record:
+                if self.road_log:
+                    with open(self.road_log, "a") as dump:
+                        for w, us, a in run.lines:
+                            dump.write(f"{variant.name} {w} {(us - run.started_us) / 1000:.1f} {a}\n")
+                for step, ms in road_steps(run, app).items():
+                    results.returning_steps.setdefault((variant.name, step), []).append(ms)
                 for path in (INFO_PATH, APP_PATH):
                     after = [t for t in arrivals.get(path, []) if t >= run.started_us]
                     if after:
@@ -341,15 +354,15 @@ class Bench:
 
     def save_company(self, variant: Variant, home: Home, site) -> None:
         """The start page's address road, by keyboard, as a user takes it the first time:
-        three tabs reach "continue with the company address", the address, Enter asks the
-        company, Enter on "Open"."""
+        the keyboard starts in the e-mail field, two tabs reach "continue with the company
+        address", the address, Enter asks the company, Enter on "Open"."""
         run = self.start(variant, home=home)
         try:
             run.wait_line("load")
             window = run.window(self.display.name)
             time.sleep(1.0)  # the first card takes the focus after the load event
             xdotool(self.display.name, "windowfocus", "--sync", str(window))
-            xdotool(self.display.name, "key", "--delay", "150", "Tab", "Tab", "Tab", "Return")
+            xdotool(self.display.name, "key", "--delay", "150", "Tab", "Tab", "Return")
             time.sleep(1.5)
             xdotool(self.display.name, "type", "--delay", "40", hosts.COMPANY)
             xdotool(self.display.name, "key", "Return")
@@ -488,6 +501,88 @@ def serve_company(web: FakeWeb, arrivals: dict[str, list[int]]):
     return site
 
 
+LOCAL_ORIGIN = "lvapp://localhost"
+CHANNEL_SCHEME = "ipc:"
+
+
+def local_file(address: str) -> bool:
+    return address.startswith(LOCAL_ORIGIN) and address.endswith((".js", ".css"))
+
+
+def first(word: str, names):
+    """The first line of `word` whose address `names` accepts."""
+    def pick(lines, app):
+        found = [us for w, us, a in lines if w == word and names(a, app)]
+        return found[0] if found else None
+    return pick
+
+
+def last_local_file(lines, app):
+    found = [us for w, us, a in lines if w == "resource-done" and local_file(a)]
+    return max(found) if found else None
+
+
+def company_load_started(lines, app):
+    """The engine's load of the company page: the last load start before it committed (a
+    load the start page begins still names the start page's address at its start)."""
+    committed = first("committed", lambda a, app: a == app)(lines, app)
+    found = [us for w, us, a in lines if w == "started" and committed is not None and us <= committed]
+    return found[-1] if found else None
+
+
+# A returning user's road as the program reports it in its benchmark mode: each step and
+# how it is found among the lines.
+ROAD = (
+    ("engine asks for the start page", first("resource", lambda a, app: a.startswith(LOCAL_ORIGIN))),
+    ("start page committed", first("committed", lambda a, app: a.startswith(LOCAL_ORIGIN))),
+    ("start page's document answered", first(
+        "resource-done", lambda a, app: a.startswith(LOCAL_ORIGIN) and not local_file(a))),
+    ("its scripts and style sheet asked", first("resource", lambda a, app: local_file(a))),
+    ("its scripts and style sheet answered (the last)", last_local_file),
+    ("first command sent (getLaunchUrl)", first("resource", lambda a, app: a.startswith(CHANNEL_SCHEME))),
+    ("first command answered", first("resource-done", lambda a, app: a.startswith(CHANNEL_SCHEME))),
+    ("product information asked by the page", first("resource", lambda a, app: a.endswith(INFO_PATH))),
+    ("product information answered", first("resource-done", lambda a, app: a.endswith(INFO_PATH))),
+    ("start page loaded", first("loaded", lambda a, app: a.startswith(LOCAL_ORIGIN))),
+    ("company page's load started", company_load_started),
+    ("application page asked by the engine", first("resource", lambda a, app: a == app)),
+    ("company page committed", first("committed", lambda a, app: a == app)),
+    ("company page loaded", first("loaded", lambda a, app: a == app)),
+)
+
+
+def road_steps(run: Run, app: str) -> dict[str, float]:
+    """Each step of ROAD that the run reported, in ms from spawn."""
+    steps = {}
+    for title, pick in ROAD:
+        us = pick(run.lines, app)
+        if us is not None:
+            steps[title] = (us - run.started_us) / 1000
+    return steps
+
+
+def print_road(variants: list[Variant], results: Results) -> None:
+    """A returning user's start step by step: medians in ms from spawn, in the order of the
+    medians."""
+    names = [v.name for v in variants]
+    steps = {step for _, step in results.returning_steps}
+    if not steps:
+        return
+    first = names[0]
+    order = sorted(steps, key=lambda t: median(results.returning_steps.get((first, t), [])) if
+                   results.returning_steps.get((first, t)) else float("inf"))
+    print()
+    print("returning user, step by step (median ms from spawn)")
+    print("| step | " + " | ".join(names) + " |")
+    print("|---" * (1 + len(names)) + "|")
+    for step in order:
+        cells = []
+        for n in names:
+            values = results.returning_steps.get((n, step), [])
+            cells.append(f"{median(values):.1f}" if values else "–")
+        print(f"| {step} | " + " | ".join(cells) + " |")
+
+
 def xdotool(display: str, *args: str) -> None:
     subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display}, check=True,
                    timeout=90, capture_output=True)
@@ -606,6 +701,8 @@ def main() -> None:
                         help="rounds of a returning user's start to the company page (0: skip)")
     parser.add_argument("--second-launches", type=int, default=8,
                         help="second launches of each shell variant (0: skip)")
+    parser.add_argument("--road-log", help="write every step the returning runs reported "
+                        "to this file (variant, word, ms from spawn, address)")
     parser.add_argument("--variant", action="append", default=[],
                         help='"name=program [arguments]", replaces the default variants')
     args = parser.parse_args()
@@ -625,6 +722,7 @@ def main() -> None:
     results = Results()
     with tempfile.TemporaryDirectory(prefix="lumiveta-startup-") as tmp:
         bench = Bench(variants, Path(tmp))
+        bench.road_log = args.road_log
         try:
             if args.rounds:
                 bench.startup(args.rounds, results)
@@ -639,6 +737,7 @@ def main() -> None:
     load = os.getloadavg()
     print(f"load average at the end: {load[0]:.2f} {load[1]:.2f} {load[2]:.2f}")
     print_table(variants, results)
+    print_road(variants, results)
     for variant in variants:
         if variant.is_shell:
             print(f"{variant.name}: stripped binary {stripped_kb(variant.program):.0f} KB")

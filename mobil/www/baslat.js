@@ -63,6 +63,13 @@
     return doc.getElementById(id);
   }
 
+  // The page runs from its head, before the parser has reached the cards: what touches them
+  // waits for the document to be parsed; what it asks of the shell and the company does not.
+  const parsed = new Promise((resolve) => {
+    if (doc.readyState !== "loading") resolve();
+    else doc.addEventListener("DOMContentLoaded", () => resolve(), { once: true });
+  });
+
   // --- The shell, only through Capacitor -------------------------------------------------
 
   function capacitor() {
@@ -80,9 +87,15 @@
     return C.PluginHeaders.some((header) => header && header.name === name);
   }
 
+  // Sent at once, not on a later turn: the start's commands leave with the page's first
+  // statements. A method that throws gives a rejected promise, as one that rejects.
   function callPlugin(name, method, options) {
     if (!hasPlugin(name)) return Promise.reject(new Error(name + " is missing"));
-    return Promise.resolve().then(() => capacitor().nativePromise(name, method, options || {}));
+    try {
+      return Promise.resolve(capacitor().nativePromise(name, method, options || {}));
+    } catch (e) {
+      return Promise.reject(e);
+    }
   }
 
   // --- Storage: always settles; a failed read is empty, a failed write is ignored ----------
@@ -302,25 +315,47 @@
     }
     const options = { method: "GET", credentials: "omit", cache: "no-store" };
     if (controller) options.signal = controller.signal;
-    return Promise.resolve()
-      .then(() => window.fetch(toText(address.kok) + INFO_PATH, options))
-      .then(
-        (r) =>
-          r
-            .json()
-            .then(null, () => null) // not JSON, or the body was cut off by the time-out
-            .then((j) => {
-              stopTimer();
-              const ok = r.status >= 200 && r.status < 300;
-              const b = ok ? bilgiDogrula(j, address, extraHosts) : null;
-              if (!b) throw failure("not-installed");
-              return b;
-            }),
-        () => {
-          stopTimer();
-          throw failure("unreachable");
-        }
-      );
+    // Asked at once: a fetch that throws counts as one that failed.
+    let asked;
+    try {
+      asked = Promise.resolve(window.fetch(toText(address.kok) + INFO_PATH, options));
+    } catch (e) {
+      asked = Promise.reject(e);
+    }
+    return asked.then(
+      (r) =>
+        r
+          .json()
+          .then(null, () => null) // not JSON, or the body was cut off by the time-out
+          .then((j) => {
+            stopTimer();
+            const ok = r.status >= 200 && r.status < 300;
+            const b = ok ? bilgiDogrula(j, address, extraHosts) : null;
+            if (!b) throw failure("not-installed");
+            return b;
+          }),
+      () => {
+        stopTimer();
+        throw failure("unreachable");
+      }
+    );
+  }
+
+  // The active company's product information, asked as the page starts while the launch
+  // link is still on its way: it serves only the opening of that same company, once. It
+  // opens nothing by itself; another opening asks afresh.
+  let ahead = null; // { host, answer }
+
+  function askAhead(s) {
+    const answer = fetchInfo({ host: s.host, kok: s.kok }, 8000);
+    answer.then(null, () => {}); // an answer nobody takes is no failure of the page
+    ahead = { host: s.host, answer: answer };
+  }
+
+  function infoFor(s) {
+    const taken = ahead !== null && ahead.host === s.host ? ahead.answer : null;
+    ahead = null;
+    return taken || fetchInfo({ host: s.host, kok: s.kok }, 8000);
   }
 
   let retry = null;
@@ -355,7 +390,7 @@
   function openCompany(s, target) {
     $("lv-aciliyor-ad").textContent = toText(s.ad);
     show("lv-aciliyor");
-    fetchInfo({ host: s.host, kok: s.kok }, 8000)
+    infoFor(s)
       .then((b) => {
         b.son = Date.now();
         put(b);
@@ -685,29 +720,41 @@
     }
   }
 
+  // A returning user's road comes first: the saved companies, the launch link and the last
+  // link's code are asked together, and the active company's product information as soon as
+  // the saved companies are read, while the launch link is on its way. The rules are the
+  // same as ever: the company opens only on a valid answer, and a launch link still decides
+  // which company and page open.
   function start() {
+    const changeMode = new window.URLSearchParams(window.location.search).get("degistir") === "1";
+    const launch = changeMode
+      ? null
+      : callPlugin("App", "getLaunchUrl").then(null, () => undefined);
+    const lastCode = changeMode ? null : readStored(LAST_CODE_KEY);
     const savedRead = readSaved();
     const C = capacitor();
     try {
       if (C && hasPlugin("App") && typeof C.nativeCallback === "function") {
         C.nativeCallback("App", "addListener", { eventName: "appUrlOpen" }, (data) => {
           const link = donusCoz(data && data.url);
-          // Handled once the saved companies are known.
-          if (link) savedRead.then(() => followReturnLink(link));
+          // Handled once the saved companies are known and the controls are wired.
+          if (link) Promise.all([savedRead, wired]).then(() => followReturnLink(link));
         });
       }
     } catch (e) {
       // Without the listener, links reach the page only at launch.
     }
-    const changeMode = new window.URLSearchParams(window.location.search).get("degistir") === "1";
     savedRead
       .then(() => {
+        const s = changeMode || !activeHost ? null : find(activeHost);
+        if (s) askAhead(s);
+        return wired.then(() => s);
+      })
+      .then((s) => {
         if (changeMode) return firstScreen();
-        const launch = callPlugin("App", "getLaunchUrl").then(null, () => undefined);
-        return Promise.all([launch, readStored(LAST_CODE_KEY)]).then((r) => {
+        return Promise.all([launch, lastCode]).then((r) => {
           const link = r[0] ? donusCoz(r[0].url) : null;
           if (link && link.kod !== r[1]) return followReturnLink(link);
-          const s = activeHost ? find(activeHost) : null;
           if (!s) return firstScreen();
           openCompany(s);
         });
@@ -718,7 +765,11 @@
       });
   }
 
-  applyLanguage();
-  wire();
+  // The texts and the controls once the cards are there; the start before both, so that
+  // what it asks is on its way while the document is parsed.
+  const wired = parsed.then(() => {
+    applyLanguage();
+    wire();
+  });
   start();
 })();

@@ -18,7 +18,7 @@
 #include "core/tray.hpp"
 #include "core/tray_focus.hpp"
 #include "core/tray_registration.hpp"
-// Requests of the page: answer_channel_request (the command channel), answer_local_request
+// Requests of the page: answer_channel_request (the command channel), answer_local_file
 // (the local scheme).
 #include "core/command_channel.hpp"
 #include "core/local_scheme.hpp"

@@ -45,6 +45,33 @@ void on_every_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     }
 }
 
+void print_step(const char* what, const char* address) {
+    std::printf("%s %" PRId64 " %s\n", what, g_get_real_time(), address ? address : "");
+    std::fflush(stdout);
+}
+
+// "started" and "committed" for every page, so that a start's steps can be told apart.
+void on_every_step(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_STARTED) {
+        print_step("started", webkit_web_view_get_uri(view));
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        print_step("committed", webkit_web_view_get_uri(view));
+    }
+}
+
+void on_resource_finished(WebKitWebResource* resource, gpointer) {
+    print_step("resource-done", webkit_web_resource_get_uri(resource));
+}
+
+// "resource <µs> <address>" when the page asks for a file, a command or a request of its
+// own, and "resource-done" when its answer is in: the local scheme's files, the channel's
+// commands and the company's requests each on the road to the company page.
+void on_resource_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest* request,
+                         gpointer) {
+    print_step("resource", webkit_uri_request_get_uri(request));
+    g_signal_connect(resource, "finished", G_CALLBACK(on_resource_finished), nullptr);
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_FINISHED) {
         return;
@@ -72,6 +99,8 @@ bool benchmark_requested() {
 void report_first_load(WebKitWebView* view) {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_every_load), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_every_step), nullptr);
+    g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_started), nullptr);
 }
 
 void enable_benchmark(Shell& shell) {

@@ -9,7 +9,8 @@ namespace {
 
 void on_local_request(WebKitURISchemeRequest* request, gpointer) {
     const char* address = webkit_uri_scheme_request_get_uri(request);
-    finish_with_reply(request, answer_local_request(address ? address : ""));
+    const LocalReply reply = answer_local_file(address ? address : "");
+    finish_with_static_reply(request, reply.status, reply.body, reply.headers);
 }
 
 } // namespace

@@ -369,7 +369,7 @@ function startPage(
   items,
   etkin,
   ek = [],
-  { reachable = () => true, timers = { setTimeout, clearTimeout }, zaman, crypto } = {}
+  { reachable = () => true, timers = { setTimeout, clearTimeout }, zaman, crypto, shell, search = "", lastCode } = {}
 ) {
   const listeners = { window: {}, document: {} };
   const listen = (on) => (type, fn) => (listeners[on][type] ||= []).push(fn);
@@ -384,6 +384,7 @@ function startPage(
   const storage = new Map([
     ["lumiveta-sirketler", JSON.stringify(items)],
     ["lumiveta-etkin", etkin],
+    ...(lastCode === undefined ? [] : [["lumiveta-son-kod", lastCode]]),
   ]);
   const asked = [];
   const left = [];
@@ -396,7 +397,8 @@ function startPage(
       getItem: (k) => (storage.has(k) ? storage.get(k) : null),
       setItem: (k, v) => storage.set(k, String(v)),
     },
-    location: { search: "", replace: (address) => left.push(address) },
+    location: { search, replace: (address) => left.push(address) },
+    ...(shell ? { Capacitor: shell } : {}),
     URLSearchParams,
     AbortController,
     ...timers,
@@ -673,4 +675,76 @@ describe("a warning and its field, as a screen reader meets them", () => {
       if (title !== null) assert.equal(warning.textContent, title);
     });
   }
+});
+
+// The shell's side as the bridge offers it: the App plugin, whose getLaunchUrl answers only
+// when the test says so.
+function launchShell() {
+  const calls = [];
+  let answer;
+  const answered = new Promise((resolve) => (answer = resolve));
+  return {
+    calls,
+    answer,
+    shell: {
+      isNativePlatform: () => true,
+      PluginHeaders: [{ name: "App", methods: [] }],
+      nativePromise(plugin, method) {
+        calls.push(`${plugin}.${method}`);
+        return method === "getLaunchUrl" ? answered : Promise.reject(new Error("none"));
+      },
+      nativeCallback: () => "",
+    },
+  };
+}
+
+describe("a returning user's start: the product information asked while the launch link is on its way", () => {
+  const A = "a.kelmar.example";
+  const B = "b.kelmar.example";
+  const saved = (host, son) => ({
+    host, kok: `https://${host}`, ad: host, logo: "", uygulama: `https://${host}/uygulama/`,
+    giris: `https://${host}/giris`, son,
+  });
+  const SAVED = [saved(A, 2), saved(B, 1)];
+  const code = "c".repeat(32);
+  const cases = [
+    // [launch link, last link's code, the requests, the one address the page leaves for]
+    [undefined, undefined, [A], `https://${A}/uygulama/`],
+    [`lumiveta://giris?h=${A}&kod=${code}`, undefined, [A], `https://${A}/giris?mobil_kod=${code}`],
+    [`lumiveta://giris?kod=${code}`, undefined, [A], `https://${A}/giris?mobil_kod=${code}`],
+    // Another saved company: the active one's answer serves no opening of it.
+    [`lumiveta://giris?h=${B}&kod=${code}`, undefined, [A, B], `https://${B}/giris?mobil_kod=${code}`],
+    // The link handled before: the active company's page.
+    [`lumiveta://giris?h=${B}&kod=${code}`, code, [A], `https://${A}/uygulama/`],
+  ];
+  for (const [url, lastCode, asked, left] of cases) {
+    test(`${url || "no launch link"}${lastCode ? " (handled before)" : ""} → ${left}`, async () => {
+      const s = launchShell();
+      const p = startPage(SAVED, A, [], { shell: s.shell, lastCode });
+      await settled();
+      // Both on their way from the start; nothing opens before the launch link is known.
+      assert.deepEqual(s.calls, ["App.getLaunchUrl"]);
+      assert.deepEqual(p.asked, [`https://${A}${INFO}`]);
+      assert.deepEqual(p.left, []);
+      s.answer(url === undefined ? undefined : { url });
+      await settled();
+      assert.deepEqual(p.asked, asked.map((host) => `https://${host}${INFO}`));
+      assert.deepEqual(p.left, [left]);
+    });
+  }
+
+  test("the company changed by the user: no launch link asked, nothing asked ahead", async () => {
+    const s = launchShell();
+    const p = startPage(SAVED, A, [], { shell: s.shell, search: "?degistir=1" });
+    await settled();
+    assert.deepEqual([s.calls, p.asked, p.left, p.shown()], [[], [], [], ["lv-eposta"]]);
+  });
+
+  test("no answer from the company opens nothing: the error card", async () => {
+    const s = launchShell();
+    const p = startPage(SAVED, A, [], { shell: s.shell, reachable: () => false });
+    s.answer(undefined);
+    await settled();
+    assert.deepEqual([p.asked.length, p.left, p.shown()], [1, [], ["lv-hata"]]);
+  });
 });
