@@ -43,6 +43,22 @@ welcome-dialog-last-shown-version='999'
 """
 
 
+def install_launcher_entry(home: Path) -> None:
+    """The launcher entry and icon as the package installs them, where a desktop looks for
+    entries: it matches windows to them by their app id."""
+    applications = home / ".local" / "share" / "applications"
+    applications.mkdir(parents=True, exist_ok=True)
+    program = os.environ.get("LUMIVETA_E2E_PROGRAM", "lumiveta")
+    entry = LAUNCHER_ENTRY.read_text()
+    for key, value in {"@LV_PRODUCT_NAME@": "Lumiveta", "@LV_DESCRIPTION@": "Lumiveta",
+                       "@LV_EXEC@": program, "@LV_APP_ID@": APP_ID}.items():
+        entry = entry.replace(key, value)
+    (applications / f"{APP_ID}.desktop").write_text(entry)
+    icons = home / ".local" / "share" / "icons" / "hicolor" / "128x128" / "apps"
+    icons.mkdir(parents=True)
+    shutil.copy(LAUNCHER_ENTRY.parents[1] / "icons" / "128x128.png", icons / f"{APP_ID}.png")
+
+
 class GnomeShell:
     lane = "gnome"
 
@@ -54,19 +70,7 @@ class GnomeShell:
         settings = self.home / ".config" / "glib-2.0" / "settings"
         settings.mkdir(parents=True)
         (settings / "keyfile").write_text(_SETTINGS)
-        # The launcher entry as the package installs it, where the shell looks for entries:
-        # it matches windows to it by their app id.
-        applications = self.home / ".local" / "share" / "applications"
-        applications.mkdir(parents=True)
-        program = os.environ.get("LUMIVETA_E2E_PROGRAM", "lumiveta")
-        entry = LAUNCHER_ENTRY.read_text()
-        for key, value in {"@LV_PRODUCT_NAME@": "Lumiveta", "@LV_DESCRIPTION@": "Lumiveta",
-                           "@LV_EXEC@": program, "@LV_APP_ID@": APP_ID}.items():
-            entry = entry.replace(key, value)
-        (applications / f"{APP_ID}.desktop").write_text(entry)
-        icons = self.home / ".local" / "share" / "icons" / "hicolor" / "128x128" / "apps"
-        icons.mkdir(parents=True)
-        shutil.copy(LAUNCHER_ENTRY.parents[1] / "icons" / "128x128.png", icons / f"{APP_ID}.png")
+        install_launcher_entry(self.home)
         (self.home / ".cache").mkdir()
         # The notice that a session without a display manager has no screen lock, shown once
         # per home: as seen already. It would wait for the user before any other notice.
