@@ -17,6 +17,7 @@ import os
 import shutil
 import subprocess
 import sys
+from dataclasses import dataclass
 from pathlib import Path
 
 import gi
@@ -27,21 +28,25 @@ from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
 from . import processes
 from .bus import MainLoopThread, PrivateBus
 from .gnome import install_launcher_entry
+from .home import APP_ID
 from .kwin_input import FakeInput
 from .waiting import Recorder, bound, wait_until
 
 WIDTH, HEIGHT = 1920, 1080
 SOCKET = "wayland-0"
 LIBEXEC = Path("/usr/lib/x86_64-linux-gnu/libexec")
+FIXTURES = Path(__file__).resolve().parents[1] / "fixtures"
+TRAY_ICON = Path(__file__).resolve().parents[3] / "icons" / "tray-symbolic.svg"
 
 # Evdev key codes, as the fake-input device takes them.
-KEYS = {"Alt": 56, "F4": 62, "Down": 108, "Up": 103, "Return": 28, "Escape": 1}
+KEYS = {"Down": 108, "Up": 103, "Return": 28, "Escape": 1, "t": 20}
 
+INTERPRETER = Path(sys.executable).resolve()
 _HARNESS_ENTRY = f"""\
 [Desktop Entry]
 Type=Application
 Name=Lumiveta end-to-end tests
-Exec={Path(sys.executable).resolve()}
+Exec={INTERPRETER}
 NoDisplay=true
 X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2
 X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input
@@ -107,8 +112,16 @@ class PlasmaSession:
         for name, text in _SETTINGS.items():
             (config / name).write_text(text)
         install_launcher_entry(self.home)
+        # The tray icon where the package installs it, in the theme: the panel finds it by
+        # its name there (from the folder the program names it finds the launcher's icon
+        # first, by the start of the name).
+        symbolic = self.home / ".local" / "share" / "icons" / "hicolor" / "symbolic" / "apps"
+        symbolic.mkdir(parents=True)
+        shutil.copy(TRAY_ICON, symbolic / f"{APP_ID}-tray-symbolic.svg")
         applications = self.home / ".local" / "share" / "applications"
-        (applications / "lumiveta-e2e-harness.desktop").write_text(_HARNESS_ENTRY)
+        # Under the name of Debian's own entry for the interpreter, which it hides: KWin reads
+        # the first entry it finds for an executable, in no set order.
+        (applications / f"{INTERPRETER.name}.desktop").write_text(_HARNESS_ENTRY)
         (self.home / ".cache").mkdir()
         # The folders exist before any bus does: otherwise settings land in the real home.
         self._env = {
@@ -128,6 +141,7 @@ class PlasmaSession:
         self.input = None
         try:
             self._start_kwin()
+            self.input = FakeInput(self.runtime / SOCKET)
             self._watch_windows()
             clients = {**self._env, "WAYLAND_DISPLAY": SOCKET, "QT_QPA_PLATFORM": "wayland"}
             # plasmashell refuses to load its shell without the activity manager.
@@ -146,7 +160,6 @@ class PlasmaSession:
                        "plasmashell's tray registered with the watcher")
             self.panel = wait_until(lambda: self._alive() and self._panel(), 60,
                                     "plasmashell's panel")
-            self.input = FakeInput(self.runtime / SOCKET)
         except BaseException:
             self.close()
             raise
@@ -184,7 +197,7 @@ class PlasmaSession:
         kwin.chmod(0o755)
         self._start("kwin_wayland",
                     [str(kwin), "--virtual", "--no-lockscreen", "--width", str(WIDTH),
-                     "--height", str(HEIGHT), "--socket", SOCKET], {**self._env, "QT_LOGGING_RULES": "kwin_core.debug=true"})
+                     "--height", str(HEIGHT), "--socket", SOCKET], self._env)
         wait_until(lambda: self._alive() and self._scripting_ready()
                    and (self.runtime / SOCKET).exists(), 60, "KWin")
 
@@ -291,6 +304,11 @@ class PlasmaSession:
     def click(self, x: float, y: float, button: str = "left") -> None:
         self.input.click(x, y, {"left": 0x110, "right": 0x111}[button])
 
+    def rest_pointer(self) -> None:
+        """Moves the pointer onto the bare desktop, as a user's hand leaves the panel: a
+        hovered tray icon is drawn lighter, with its tooltip over it."""
+        self.input.move(40, HEIGHT // 2)
+
     def capture(self, window: str | None = None) -> GdkPixbuf.Pixbuf:
         """The screen (or one window, by its id) as KWin composes it."""
         read_end, write_end = os.pipe()
@@ -339,6 +357,64 @@ class PlasmaSession:
         return Area(self.capture(), panel["x"] + panel["width"] // 2, panel["y"],
                     panel["width"] // 2, panel["height"])
 
+    def new_tray_icon(self, before: "Area", timeout: float = 30.0) -> "TrayIcon":
+        """Where the panel draws an icon that was not in the tray `before`, once the tray
+        has come to rest: it slides the icons aside as one comes in."""
+        def settled():
+            first = self.tray_area()
+            columns = before.changed_columns(first)
+            return (columns and first.first_change(self.tray_area()) is None
+                    and TrayIcon(first, columns))
+        return wait_until(settled, timeout, "a new icon in the panel's tray")
+
+    def painted(self, window: str) -> bool:
+        """Whether a window shows more than a blank page: many colours in a grid of points."""
+        try:
+            picture = self.capture(window)
+        except GLib.Error:
+            return False
+        data, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
+        colours = {bytes(data[y * stride + x * channels:][:3])
+                   for y in range(0, picture.get_height(), 8)
+                   for x in range(0, picture.get_width(), 8)}
+        return len(colours) > 16
+
+    def move_window(self, window: str, x: int, y: int, width: int, height: int) -> None:
+        """Moves and resizes a window, as a user drags its title bar and its edges."""
+        self.run_script("move", "workspace.clientList().forEach(function (c) {\n"
+                                f"  if (String(c.internalId) == {json.dumps(window)})\n"
+                                f"    c.frameGeometry = {{x: {x}, y: {y}, width: {width}, height: {height}}};\n"
+                                "});\n")
+
+    def activate_window(self, window: str) -> None:
+        """Gives a window the focus, as a user's pick of it in the task manager does."""
+        self.run_script("activate", "workspace.clientList().forEach(function (c) {\n"
+                                    f"  if (String(c.internalId) == {json.dumps(window)}) workspace.activeClient = c;\n"
+                                    "});\n")
+
+    def at_rest(self, window: str) -> dict | None:
+        """The window, once it has come to rest: the same place and picture twice in a row
+        (popups slide to their place)."""
+        def view() -> dict | None:
+            return next((w for w in self.windows() if w["id"] == window), None)
+        first, picture = view(), self._picture(window)
+        second, again = view(), self._picture(window)
+        return first if first and first == second and picture and picture == again else None
+
+    def _picture(self, window: str) -> bytes | None:
+        try:
+            return self.capture(window).get_pixels()
+        except GLib.Error:
+            return None
+
+    def popups(self, pid: int) -> list[dict]:
+        """The popup menus a process has open."""
+        return [w for w in self.windows() if w["popup"] and w["pid"] == pid]
+
+    def notices(self) -> list[dict]:
+        """The notification popups on the screen."""
+        return [w for w in self.windows() if w["notification"]]
+
     def close(self) -> None:
         if self.input:
             self.input.close()
@@ -355,20 +431,109 @@ class Area:
     def __init__(self, picture: GdkPixbuf.Pixbuf, x: int, y: int, width: int, height: int) -> None:
         self.x, self.y, self.width, self.height = x, y, width, height
         data, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
-        self._columns = [b"".join(data[(y + row) * stride + (x + column) * channels:
-                                       (y + row) * stride + (x + column) * channels + 3]
-                                  for row in range(height)) for column in range(width)]
+        self._rows = [data[(y + row) * stride + x * channels:][:width * channels]
+                      for row in range(height)]
+        self._channels = channels
 
-    def first_change(self, other: "Area") -> tuple[int, int] | None:
-        """The screen position of the middle of the leftmost run of columns that differ."""
-        changed = [a != b for a, b in zip(self._columns, other._columns)]
+    def _column_changed(self, other: "Area", column: int) -> bool:
+        # A drawn icon, not the shadow of a window that shows through the panel.
+        offset = column * self._channels
+        return any(sum(abs(a - b) for a, b in zip(mine[offset:offset + 3], theirs[offset:offset + 3])) > 90
+                   for mine, theirs in zip(self._rows, other._rows))
+
+    def changed_columns(self, other: "Area") -> range | None:
+        """The screen columns of the leftmost run of columns that differ."""
+        changed = [self._column_changed(other, column) for column in range(self.width)]
         if True not in changed:
             return None
         start = changed.index(True)
         end = start
         while end < len(changed) and changed[end]:
             end += 1
-        return self.x + (start + end) // 2, self.y + self.height // 2
+        return range(self.x + start, self.x + end)
+
+    def first_change(self, other: "Area") -> tuple[int, int] | None:
+        """The screen position of the middle of the leftmost run of columns that differ."""
+        columns = self.changed_columns(other)
+        if columns is None:
+            return None
+        return (columns.start + columns.stop) // 2, self.y + self.height // 2
+
+    def darkest(self, columns: range, inside: bool = True) -> tuple[int, int, int]:
+        """The darkest colour in those screen columns (or, with `inside` false, outside them)."""
+        found = (255, 255, 255)
+        for row in self._rows:
+            for column in range(self.width):
+                if ((self.x + column) in columns) != inside:
+                    continue
+                offset = column * self._channels
+                colour = tuple(row[offset:offset + 3])
+                if sum(colour) < sum(found):
+                    found = colour
+        return found
+
+
+@dataclass(frozen=True)
+class TrayIcon:
+    """An icon as the panel draws it: the tray's picture and the icon's columns in it."""
+    area: Area
+    columns: range
+
+    @property
+    def spot(self) -> tuple[int, int]:
+        return (self.columns.start + self.columns.stop) // 2, self.area.y + self.area.height // 2
+
+
+class TokenSource:
+    """A window that asks KWin for an activation token at each key typed into it, as a
+    launcher does for the click that starts something; KWin grants one only to the window
+    that has the focus."""
+
+    def __init__(self, session: PlasmaSession, env: dict[str, str], log: Path) -> None:
+        self.session = session
+        self._log = open(log, "wb")
+        self.process = subprocess.Popen(
+            [sys.executable, str(FIXTURES / "token_source.py")],
+            env={**env, "GDK_BACKEND": "wayland", "NO_AT_BRIDGE": "1"},
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self._log)
+        assert self._line() == "ready"
+        self.window = wait_until(lambda: next((w["id"] for w in session.windows()
+                                               if w["pid"] == self.process.pid), None), 15,
+                                 "the token source's window")
+
+    def cover(self, window: dict) -> None:
+        """Takes the focus (KWin gives none to a window that opens without a token while
+        another has it) and lies over `window`, as a user picks it and drags it there."""
+        self.session.activate_window(self.window)
+        wait_until(lambda: self.session.active_pid() == self.process.pid, 15,
+                   "the token source to have the focus")
+        self.session.move_window(self.window, window["x"], window["y"], window["width"],
+                                 window["height"])
+        wait_until(lambda: self._view() and self._view()["x"] == window["x"]
+                   and self._view()["width"] == window["width"], 15,
+                   "the token source over the window")
+
+    def _view(self) -> dict | None:
+        return next((w for w in self.session.windows() if w["id"] == self.window), None)
+
+    def _line(self) -> str:
+        line = self.process.stdout.readline().decode().strip()
+        if not line:
+            raise AssertionError(f"the token source ended with {self.process.wait(bound(10))}")
+        return line
+
+    def token(self) -> str:
+        active = self.session.active_pid()
+        assert active == self.process.pid, f"the focus is at process {active}, not the token source"
+        self.session.keys("t")
+        kind, _, value = self._line().partition(" ")
+        assert kind == "token" and value, f"no token from KWin: {kind} {value}"
+        return value
+
+    def close(self) -> None:
+        processes.stop(self.process)
+        self.process.stdout.close()
+        self._log.close()
 
 
 class Window:
