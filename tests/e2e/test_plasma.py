@@ -8,14 +8,16 @@ Each step leaves a screenshot of the whole screen under logs/screenshots/plasma/
 
 from __future__ import annotations
 
+from pathlib import Path
+
 import pytest
-from gi.repository import Gio, GLib
+from gi.repository import GdkPixbuf, Gio, GLib
 
 from harness import screenshots
 from harness.gnome import BusMonitor
 from harness.home import APP_ID
 from harness.program import TITLE
-from harness.plasma import TokenSource
+from harness.plasma import TokenSource, coloured_mean
 from harness.tray import WATCHER_NAME, WATCHER_PATH, _plain_label
 from harness.waiting import wait_until
 from test_lifecycle import NOTICE_EN, NOTICE_TR
@@ -27,6 +29,7 @@ LANGUAGES = pytest.mark.parametrize("language", ["en_GB:tr", "tr_TR"], ids=["en"
 NOTICES = {"en": NOTICE_EN, "tr": NOTICE_TR}
 MENUS = {"en": MENU_EN, "tr": MENU_TR}
 ITEM_PATH = "/org/ayatana/NotificationItem/lumiveta"
+LAUNCHER_ICON = Path(__file__).resolve().parents[2] / "icons" / "128x128.png"
 
 
 @pytest.fixture
@@ -65,9 +68,13 @@ def test_the_window_is_matched_to_its_launcher_entry(shell, display, language):
     wait_until(lambda: display.painted(window.id), 30, "the start page painted")
 
     # The app id names the launcher entry, so KWin's title bar and the task manager show
-    # its name and icon, not an unknown program's.
+    # its icon, not an unknown program's (KWin's own stand-in for those is yellow).
     assert window.desktop_ids() == {APP_ID}
     assert window.pid == program.pid
+    launcher = GdkPixbuf.Pixbuf.new_from_file(str(LAUNCHER_ICON))
+    expected = coloured_mean(launcher, 0, 0, launcher.get_width(), launcher.get_height())
+    drawn = display.title_bar_icon(window.id)
+    assert drawn and sum(abs(a - b) for a, b in zip(drawn, expected)) < 60, (drawn, expected)
     snap(display, language, "1-window")
     assert program.quit() == 0
 

@@ -379,6 +379,12 @@ class PlasmaSession:
                    for x in range(0, picture.get_width(), 8)}
         return len(colours) > 16
 
+    def title_bar_icon(self, window: str) -> tuple[int, ...] | None:
+        """The mean of the coloured (not grey) points where the title bar of a window on
+        top draws the window's icon, at its left end."""
+        view = next((w for w in self.windows() if w["id"] == window), None)
+        return view and coloured_mean(self.capture(), view["x"], view["y"], 32, 32)
+
     def move_window(self, window: str, x: int, y: int, width: int, height: int) -> None:
         """Moves and resizes a window, as a user drags its title bar and its edges."""
         self.run_script("move", "workspace.clientList().forEach(function (c) {\n"
@@ -471,6 +477,23 @@ class Area:
                 if sum(colour) < sum(found):
                     found = colour
         return found
+
+
+def coloured_mean(picture: GdkPixbuf.Pixbuf, x: int, y: int, width: int, height: int
+                  ) -> tuple[int, ...] | None:
+    """The mean colour of the opaque points of a rectangle that are not grey."""
+    data, stride, channels = picture.get_pixels(), picture.get_rowstride(), picture.get_n_channels()
+    points = []
+    for row in range(y, y + height):
+        for column in range(x, x + width):
+            offset = row * stride + column * channels
+            colour = tuple(data[offset:offset + 3])
+            opaque = channels < 4 or data[offset + 3] > 200
+            if opaque and max(colour) - min(colour) > 60:
+                points.append(colour)
+    if not points:
+        return None
+    return tuple(sum(point[i] for point in points) // len(points) for i in range(3))
 
 
 @dataclass(frozen=True)
