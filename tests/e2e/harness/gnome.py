@@ -34,7 +34,8 @@ EXTENSION = "ubuntu-appindicators@ubuntu.com"
 LAUNCHER_ENTRY = Path(__file__).resolve().parents[3] / "packaging" / "lumiveta.desktop.in"
 
 # Keys by their X keysyms, as RemoteDesktop takes them.
-KEYSYMS = {"Alt": 0xFFE9, "Super": 0xFFEB, "Return": 0xFF0D, "Escape": 0xFF1B, "F4": 0xFFC1}
+KEYSYMS = {"Alt": 0xFFE9, "Super": 0xFFEB, "Return": 0xFF0D, "Escape": 0xFF1B, "F4": 0xFFC1,
+           "Control": 0xFFE3, "Tab": 0xFF09, "Right": 0xFF53, "Down": 0xFF54, "Up": 0xFF52}
 
 _SETTINGS = f"""\
 [org/gnome/shell]
@@ -61,6 +62,7 @@ def install_launcher_entry(home: Path) -> None:
 
 class GnomeShell:
     lane = "gnome"
+    width, height = WIDTH, HEIGHT
 
     def __init__(self, folder: Path, logs: Path, loop: MainLoopThread) -> None:
         self._folder = folder
