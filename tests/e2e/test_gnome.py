@@ -1,6 +1,7 @@
 """The program inside Debian's own GNOME Shell 43 (headless, Wayland) with the AppIndicator
 extension: the window and its launcher entry, the tray icon in the extension's watcher, the
-close notice at the shell's notification server and its click, the tray's Open, Quit.
+close notice at the shell's notification server and its click, second launches with a token
+and without, the tray's Open with the window behind another, Quit.
 
 Each step leaves a screenshot of the whole screen under logs/screenshots/gnome/.
 """
@@ -232,4 +233,32 @@ def test_the_trays_open_brings_the_window_behind_another_forward_with_the_extens
     assert provided and clicks and provided[0]["serial"] < clicks[-1]["serial"], (provided, clicks)
     assert not tokens.focused()
     snap(display, language, "7-tray-open")
+    assert program.quit() == 0
+
+
+@LANGUAGES
+def test_a_click_on_the_notice_in_the_shells_message_list_brings_the_hidden_window_back(
+        shell, bus, display, monitor, language):
+    program = shell.start(env={"LANGUAGE": language})
+    window = program.window()
+    name = program.wait_registered()
+    window.close()
+    window.wait_viewable(False)
+    notify = wait_until(lambda: monitor.calls("Notify", name), 15, "the notice")[0]
+    (notice,) = wait_until(lambda: monitor.reply_to(notify), 15, "the server's answer")["body"]
+    wait_until(display.banner_shown, 15, "the notice's banner")
+
+    # Super+V opens the message list with the keyboard on the newest notice; Return is its
+    # click (on the banner itself it is not).
+    display.keys("Super", "v")
+    display.keys("Return")
+
+    window.wait_viewable(True, timeout=15)
+    wait_until(lambda: [m for m in signals(monitor, "ActionInvoked")
+                        if m["body"] == (notice, "default")], 15, "the click")
+    # GNOME Shell 43 sends no token with the click.
+    assert [m for m in signals(monitor, "ActivationToken") if m["body"][0] == notice] == []
+    snap(display, language, "8-notice-click")
+    # The message list stays open, holding the keyboard, until the user leaves it.
+    display.keys("Escape")
     assert program.quit() == 0
