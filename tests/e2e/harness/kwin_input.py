@@ -45,7 +45,8 @@ class FakeInput:
             if object_id == registry and opcode == 0:  # wl_registry.global
                 name, length = struct.unpack_from("=II", body)
                 interface = body[8:8 + length - 1].decode()
-                globals_[interface] = (name, struct.unpack_from("=I", body, 8 + length + (-length % 4))[0])
+                (version,) = struct.unpack_from("=I", body, 8 + length + (-length % 4))
+                globals_[interface] = (name, version)
         if "org_kde_kwin_fake_input" not in globals_:
             raise AssertionError("KWin offers no fake-input device to this program")
         name, version = globals_["org_kde_kwin_fake_input"]
@@ -62,8 +63,12 @@ class FakeInput:
     def _send(self, object_id: int, opcode: int, body: bytes = b"") -> None:
         self._socket.sendall(struct.pack("=II", object_id, (8 + len(body)) << 16 | opcode) + body)
 
+    def _size(self) -> int:
+        """The size of the message at the buffer's start, from its header."""
+        return struct.unpack_from("=I", self._buffer, 4)[0] >> 16
+
     def _read(self) -> tuple[int, int, bytes]:
-        while len(self._buffer) < 8 or len(self._buffer) < (struct.unpack_from("=I", self._buffer, 4)[0] >> 16):
+        while len(self._buffer) < 8 or len(self._buffer) < self._size():
             chunk = self._socket.recv(65536)
             if not chunk:
                 raise AssertionError("KWin closed the fake-input connection")
@@ -73,7 +78,8 @@ class FakeInput:
         body, self._buffer = self._buffer[8:size], self._buffer[size:]
         if object_id == 1 and header & 0xFFFF == 0:  # wl_display.error
             _object, code, length = struct.unpack_from("=III", body)
-            raise AssertionError(f"KWin refused a fake-input request ({code}): {body[12:12 + length - 1]!r}")
+            message = body[12:12 + length - 1].decode(errors="replace")
+            raise AssertionError(f"KWin refused a fake-input request ({code}): {message}")
         return object_id, header & 0xFFFF, body
 
     def _roundtrip(self):

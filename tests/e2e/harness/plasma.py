@@ -112,9 +112,10 @@ class PlasmaSession:
         for name, text in _SETTINGS.items():
             (config / name).write_text(text)
         install_launcher_entry(self.home)
-        # The tray icon where the package installs it, in the theme: the panel finds it by
-        # its name there (from the folder the program names it finds the launcher's icon
-        # first, by the start of the name).
+        # The tray icon where the package installs it, in the theme, where the panel finds it
+        # by its name. (Into the folder the program names when it runs from the build tree
+        # the panel looks only after the themes, where it finds the launcher's icon by the
+        # start of the name.)
         symbolic = self.home / ".local" / "share" / "icons" / "hicolor" / "symbolic" / "apps"
         symbolic.mkdir(parents=True)
         shutil.copy(TRAY_ICON, symbolic / f"{APP_ID}-tray-symbolic.svg")
@@ -186,13 +187,13 @@ class PlasmaSession:
         return True
 
     def _start_kwin(self) -> None:
-        # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE) that the run's
-        # namespaces cannot grant, and the kernel refuses to execute it: a plain copy has none.
-        kwin = self._folder / "kwin_wayland"
         # KWin looks launcher entries up in KDE's cache of them: built before it starts, it
         # holds the harness's entry.
         subprocess.run(["kbuildsycoca5", "--noincremental"], env=self._env, check=True,
                        stdin=subprocess.DEVNULL, capture_output=True, timeout=bound(60))
+        # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE) that the run's
+        # namespaces cannot grant, and the kernel refuses to execute it: a plain copy has none.
+        kwin = self._folder / "kwin_wayland"
         shutil.copyfile("/usr/bin/kwin_wayland", kwin)
         kwin.chmod(0o755)
         self._start("kwin_wayland",
@@ -226,9 +227,9 @@ class PlasmaSession:
         """Runs a KWin script; unless `keep`, unloads it once it has run."""
         path = self._folder / f"{name}.js"
         path.write_text(source)
-        call = lambda method, *args: self.bus.call(  # noqa: E731
-            "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method,
-            GLib.Variant(f"({'s' * len(args)})", args) if args else None)
+        def call(method: str, *args: str) -> None:
+            self.bus.call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method,
+                          GLib.Variant(f"({'s' * len(args)})", args) if args else None)
         call("loadScript", str(path), name)
         call("start")
         if not keep:
@@ -289,11 +290,15 @@ class PlasmaSession:
     def active_pid(self) -> int | None:
         return next((w["pid"] for w in self.windows() if w["active"]), None)
 
+    def _on_window(self, name: str, window: str, statement: str) -> None:
+        """Runs a script statement on the window `c` with that id."""
+        self.run_script(name, "workspace.clientList().forEach(function (c) {\n"
+                              f"  if (String(c.internalId) == {json.dumps(window)}) {statement}\n"
+                              "});\n")
+
     def close_window(self, window_id: str) -> None:
         """The window manager's close request (a click on the title bar's close button)."""
-        self.run_script("close", "workspace.clientList().forEach(function (c) {\n"
-                                 f"  if (String(c.internalId) == {json.dumps(window_id)}) c.closeWindow();\n"
-                                 "});\n")
+        self._on_window("close", window_id, "c.closeWindow();")
 
     # --- input and screenshots --------------------------------------------------------
 
@@ -387,16 +392,12 @@ class PlasmaSession:
 
     def move_window(self, window: str, x: int, y: int, width: int, height: int) -> None:
         """Moves and resizes a window, as a user drags its title bar and its edges."""
-        self.run_script("move", "workspace.clientList().forEach(function (c) {\n"
-                                f"  if (String(c.internalId) == {json.dumps(window)})\n"
-                                f"    c.frameGeometry = {{x: {x}, y: {y}, width: {width}, height: {height}}};\n"
-                                "});\n")
+        geometry = json.dumps({"x": x, "y": y, "width": width, "height": height})
+        self._on_window("move", window, f"c.frameGeometry = {geometry};")
 
     def activate_window(self, window: str) -> None:
         """Gives a window the focus, as a user's pick of it in the task manager does."""
-        self.run_script("activate", "workspace.clientList().forEach(function (c) {\n"
-                                    f"  if (String(c.internalId) == {json.dumps(window)}) workspace.activeClient = c;\n"
-                                    "});\n")
+        self._on_window("activate", window, "workspace.activeClient = c;")
 
     def at_rest(self, window: str) -> dict | None:
         """The window, once it has come to rest: the same place and picture twice in a row
@@ -444,7 +445,8 @@ class Area:
     def _column_changed(self, other: "Area", column: int) -> bool:
         # A drawn icon, not the shadow of a window that shows through the panel.
         offset = column * self._channels
-        return any(sum(abs(a - b) for a, b in zip(mine[offset:offset + 3], theirs[offset:offset + 3])) > 90
+        return any(sum(abs(a - b) for a, b in zip(mine[offset:offset + 3],
+                                                  theirs[offset:offset + 3])) > 90
                    for mine, theirs in zip(self._rows, other._rows))
 
     def changed_columns(self, other: "Area") -> range | None:
