@@ -52,12 +52,12 @@ def pytest_collection_modifyitems(config, items) -> None:
 
 def _in_this_display_lane(item) -> bool:
     # The Wayland lane runs what is marked for it: the roads a user takes, not every corner
-    # the X11 lanes already cover. The GNOME lane runs its own tests alone: the shell's
-    # servers take the places of the fakes the others need.
+    # the X11 lanes already cover. The GNOME and Plasma lanes run their own tests alone: the
+    # desktop's servers take the places of the fakes the others need.
     lane = os.environ.get("LUMIVETA_E2E_DISPLAY")
-    if lane == "gnome":
-        return any(item.iter_markers("gnome"))
-    if any(item.iter_markers("gnome")):
+    if lane in ("gnome", "plasma"):
+        return any(item.iter_markers(lane))
+    if any(item.iter_markers("gnome")) or any(item.iter_markers("plasma")):
         return False
     if lane == "wayland":
         return any(item.iter_markers("wayland")) or any(item.iter_markers("wayland_only"))
@@ -136,8 +136,9 @@ def session_logs() -> Path:
 
 @pytest.fixture(scope="session")
 def display(session_logs, tmp_path_factory, glib_loop):
-    """Xvfb, headless sway in the Wayland lane (LUMIVETA_E2E_DISPLAY=wayland) or headless
-    GNOME Shell in the GNOME lane (LUMIVETA_E2E_DISPLAY=gnome)."""
+    """Xvfb, headless sway in the Wayland lane (LUMIVETA_E2E_DISPLAY=wayland), headless
+    GNOME Shell in the GNOME lane (LUMIVETA_E2E_DISPLAY=gnome) or a headless Plasma session
+    in the Plasma lane (LUMIVETA_E2E_DISPLAY=plasma)."""
     screen = open_display(tmp_path_factory.mktemp("display"), session_logs, glib_loop)
     yield screen
     screen.close()
@@ -192,8 +193,8 @@ def home(tmp_path) -> Home:
 
 @pytest.fixture
 def bus(tmp_path, glib_loop, logs, display) -> PrivateBus:
-    if display.lane == "gnome":
-        # The shell's own session bus, shared by the whole run.
+    if display.lane in ("gnome", "plasma"):
+        # The desktop's own session bus, shared by the whole run.
         yield display.bus
         return
     private = PrivateBus(tmp_path / "bus", glib_loop)

@@ -1,6 +1,7 @@
 """The program inside Debian's own GNOME Shell 43 (headless, Wayland) with the AppIndicator
 extension: the window and its launcher entry, the tray icon in the extension's watcher, the
-close notice at the shell's notification server and its click, the tray's Open, Quit.
+close notice at the shell's notification server and its click, second launches with a token
+and without, the tray's Open with the window behind another, Quit.
 
 Each step leaves a screenshot of the whole screen under logs/screenshots/gnome/.
 """
@@ -14,6 +15,7 @@ from gi.repository import Gio, GLib
 
 from harness import screenshots
 from harness.gnome import BusMonitor
+from harness.gnome_tokens import TokenSource
 from harness.home import APP_ID
 from harness.notifications import NOTICE_EN, NOTICE_TR
 from harness.tray import ITEM_INTERFACE, MENU_EN, MENU_TR, TrayMenu, WATCHER_NAME, WATCHER_PATH
@@ -160,3 +162,101 @@ def test_closing_leaves_the_notice_at_gnome_shells_server_and_a_second_launch_br
     wait_until(lambda: not any(e.startswith(name) for e in listed_items(bus)), 15,
                "the icon to leave the watcher's list")
     snap(display, language, "5-quit")
+
+
+@pytest.fixture
+def tokens(display, environment, logs) -> TokenSource:
+    source = TokenSource(display, environment, logs / "token-source.log")
+    yield source
+    source.close()
+
+
+def second_launch(shell, language: str, token: str | None = None) -> None:
+    # As a launcher starts a program: the token, if any, in the new process's environment.
+    env = {"LANGUAGE": language, **({"XDG_ACTIVATION_TOKEN": token} if token else {})}
+    assert shell.run(env=env).returncode == 0
+
+
+@LANGUAGES
+def test_a_second_launch_with_mutters_token_brings_the_window_behind_another_forward(
+        shell, display, language, request):
+    program = shell.start(env={"LANGUAGE": language})
+    window = program.window()
+    program.wait_registered()
+    # A window opened after it takes the focus, as the shell gives it to a new window, and
+    # is maximised over it.
+    tokens = request.getfixturevalue("tokens")
+    tokens.cover()
+
+    # Without a token the shell leaves the focus where it is; with the one it issued to the
+    # window that has it, the program's window comes forward.
+    second_launch(shell, language)
+    program.settle()
+    assert tokens.focused() and not window.focused
+    second_launch(shell, language, tokens.token())
+
+    wait_until(lambda: window.focused, 15, "the window to have the focus")
+    snap(display, language, "6-second-launch-token")
+    assert program.quit() == 0
+
+
+@LANGUAGES
+def test_the_trays_open_brings_the_window_behind_another_forward_with_the_extensions_token(
+        shell, bus, display, monitor, language, request):
+    program = shell.start(env={"LANGUAGE": language})
+    window = program.window()
+    tray_menu(bus, program)
+    name = program.wait_registered()
+    tokens = request.getfixturevalue("tokens")
+    tokens.cover()
+    assert not window.focused
+
+    # The keyboard's road to the icon: Ctrl+Alt+Tab gives the top bar the keyboard at
+    # "Activities"; past the focused window's name and the clock comes the extension's
+    # first icon, ours; space opens its menu, Down and Return pick "Open".
+    display.keys("Control", "Alt", "Tab")
+    for _ in range(3):
+        display.keys("Right")
+    display.keys(" ")
+    wait_until(lambda: [c for c in monitor.calls("AboutToShow") if c["destination"] == name],
+               15, "the extension to open the icon's menu")
+    display.keys("Down")
+    display.keys("Return")
+
+    # The extension handed the icon a token before the click on "Open".
+    wait_until(lambda: window.focused, 15, "the window to have the focus")
+    provided = [c for c in monitor.calls("ProvideXdgActivationToken") if c["destination"] == name]
+    clicks = [c for c in monitor.calls("Event") if c["destination"] == name
+              and c["body"][1] == "clicked"]
+    assert provided and clicks and provided[0]["serial"] < clicks[-1]["serial"], (provided, clicks)
+    assert not tokens.focused()
+    snap(display, language, "7-tray-open")
+    assert program.quit() == 0
+
+
+@LANGUAGES
+def test_a_click_on_the_notice_in_the_shells_message_list_brings_the_hidden_window_back(
+        shell, bus, display, monitor, language):
+    program = shell.start(env={"LANGUAGE": language})
+    window = program.window()
+    name = program.wait_registered()
+    window.close()
+    window.wait_viewable(False)
+    notify = wait_until(lambda: monitor.calls("Notify", name), 15, "the notice")[0]
+    (notice,) = wait_until(lambda: monitor.reply_to(notify), 15, "the server's answer")["body"]
+    wait_until(display.banner_shown, 15, "the notice's banner")
+
+    # Super+V opens the message list with the keyboard on the newest notice; Return is its
+    # click (on the banner itself it is not).
+    display.keys("Super", "v")
+    display.keys("Return")
+
+    window.wait_viewable(True, timeout=15)
+    wait_until(lambda: [m for m in signals(monitor, "ActionInvoked")
+                        if m["body"] == (notice, "default")], 15, "the click")
+    # GNOME Shell 43 sends no token with the click.
+    assert [m for m in signals(monitor, "ActivationToken") if m["body"][0] == notice] == []
+    snap(display, language, "8-notice-click")
+    # The message list stays open, holding the keyboard, until the user leaves it.
+    display.keys("Escape")
+    assert program.quit() == 0

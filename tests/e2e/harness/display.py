@@ -1,6 +1,6 @@
 """The run's display: one Xvfb (the X11 lanes), one headless sway (the Wayland lane,
-LUMIVETA_E2E_DISPLAY=wayland) or one headless GNOME Shell (LUMIVETA_E2E_DISPLAY=gnome), its
-windows and screenshots of it."""
+LUMIVETA_E2E_DISPLAY=wayland), one headless GNOME Shell (LUMIVETA_E2E_DISPLAY=gnome) or one
+headless Plasma session (LUMIVETA_E2E_DISPLAY=plasma), its windows and screenshots of it."""
 
 from __future__ import annotations
 
@@ -11,6 +11,7 @@ from pathlib import Path
 
 from . import processes, x11
 from .gnome import GnomeShell
+from .plasma import PlasmaSession
 from .wayland import Compositor
 
 WIDTH, HEIGHT = 1920, 1080
@@ -73,13 +74,16 @@ class Display:
         self._log.close()
 
 
-def open_display(folder: Path, logs: Path, loop) -> Display | Compositor | GnomeShell:
-    """The display that LUMIVETA_E2E_DISPLAY names: x11 (the default), wayland or gnome."""
+def open_display(folder: Path, logs: Path, loop) -> Display | Compositor | GnomeShell | PlasmaSession:
+    """The display that LUMIVETA_E2E_DISPLAY names: x11 (the default), wayland, gnome or
+    plasma."""
     kind = os.environ.get("LUMIVETA_E2E_DISPLAY", "x11")
     if kind == "wayland":
         return Compositor(folder, logs / "sway.log")
     if kind == "gnome":
         return GnomeShell(folder, logs, loop)
+    if kind == "plasma":
+        return PlasmaSession(folder, logs, loop)
     if kind != "x11":
-        raise ValueError(f"LUMIVETA_E2E_DISPLAY={kind!r}: x11, wayland or gnome")
+        raise ValueError(f"LUMIVETA_E2E_DISPLAY={kind!r}: x11, wayland, gnome or plasma")
     return Display(logs / "xvfb.log")

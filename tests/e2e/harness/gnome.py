@@ -34,7 +34,8 @@ EXTENSION = "ubuntu-appindicators@ubuntu.com"
 LAUNCHER_ENTRY = Path(__file__).resolve().parents[3] / "packaging" / "lumiveta.desktop.in"
 
 # Keys by their X keysyms, as RemoteDesktop takes them.
-KEYSYMS = {"Alt": 0xFFE9, "Super": 0xFFEB, "Return": 0xFF0D, "Escape": 0xFF1B, "F4": 0xFFC1}
+KEYSYMS = {"Alt": 0xFFE9, "Super": 0xFFEB, "Return": 0xFF0D, "Escape": 0xFF1B, "F4": 0xFFC1,
+           "Control": 0xFFE3, "Tab": 0xFF09, "Right": 0xFF53, "Down": 0xFF54, "Up": 0xFF52}
 
 _SETTINGS = f"""\
 [org/gnome/shell]
@@ -43,8 +44,25 @@ welcome-dialog-last-shown-version='999'
 """
 
 
+def install_launcher_entry(home: Path) -> None:
+    """The launcher entry and icon as the package installs them, where a desktop looks for
+    entries: it matches windows to them by their app id."""
+    applications = home / ".local" / "share" / "applications"
+    applications.mkdir(parents=True, exist_ok=True)
+    program = os.environ.get("LUMIVETA_E2E_PROGRAM", "lumiveta")
+    entry = LAUNCHER_ENTRY.read_text()
+    for key, value in {"@LV_PRODUCT_NAME@": "Lumiveta", "@LV_DESCRIPTION@": "Lumiveta",
+                       "@LV_EXEC@": program, "@LV_APP_ID@": APP_ID}.items():
+        entry = entry.replace(key, value)
+    (applications / f"{APP_ID}.desktop").write_text(entry)
+    icons = home / ".local" / "share" / "icons" / "hicolor" / "128x128" / "apps"
+    icons.mkdir(parents=True)
+    shutil.copy(LAUNCHER_ENTRY.parents[1] / "icons" / "128x128.png", icons / f"{APP_ID}.png")
+
+
 class GnomeShell:
     lane = "gnome"
+    width, height = WIDTH, HEIGHT
 
     def __init__(self, folder: Path, logs: Path, loop: MainLoopThread) -> None:
         self._folder = folder
@@ -54,19 +72,7 @@ class GnomeShell:
         settings = self.home / ".config" / "glib-2.0" / "settings"
         settings.mkdir(parents=True)
         (settings / "keyfile").write_text(_SETTINGS)
-        # The launcher entry as the package installs it, where the shell looks for entries:
-        # it matches windows to it by their app id.
-        applications = self.home / ".local" / "share" / "applications"
-        applications.mkdir(parents=True)
-        program = os.environ.get("LUMIVETA_E2E_PROGRAM", "lumiveta")
-        entry = LAUNCHER_ENTRY.read_text()
-        for key, value in {"@LV_PRODUCT_NAME@": "Lumiveta", "@LV_DESCRIPTION@": "Lumiveta",
-                           "@LV_EXEC@": program, "@LV_APP_ID@": APP_ID}.items():
-            entry = entry.replace(key, value)
-        (applications / f"{APP_ID}.desktop").write_text(entry)
-        icons = self.home / ".local" / "share" / "icons" / "hicolor" / "128x128" / "apps"
-        icons.mkdir(parents=True)
-        shutil.copy(LAUNCHER_ENTRY.parents[1] / "icons" / "128x128.png", icons / f"{APP_ID}.png")
+        install_launcher_entry(self.home)
         (self.home / ".cache").mkdir()
         # The notice that a session without a display manager has no screen lock, shown once
         # per home: as seen already. It would wait for the user before any other notice.
