@@ -262,7 +262,10 @@ class PlasmaSession:
         link = runtime / SOCKET
         if not link.exists():
             link.symlink_to(self.runtime / SOCKET)
-        return {"WAYLAND_DISPLAY": SOCKET, "GDK_BACKEND": "wayland", **self.desktop_environment()}
+        # What the session has installed (the launcher entry, its icons) is the program's
+        # installed files, as a package's in /usr/share.
+        installed = self.home / ".local" / "share"
+        return {"XDG_DATA_DIRS": f"{installed}:/usr/local/share:/usr/share", "WAYLAND_DISPLAY": SOCKET, "GDK_BACKEND": "wayland", **self.desktop_environment()}
 
     # --- windows ----------------------------------------------------------------------
 
