@@ -265,7 +265,8 @@ class PlasmaSession:
         # What the session has installed (the launcher entry, its icons) is the program's
         # installed files, as a package's in /usr/share.
         installed = self.home / ".local" / "share"
-        return {"XDG_DATA_DIRS": f"{installed}:/usr/local/share:/usr/share", "WAYLAND_DISPLAY": SOCKET, "GDK_BACKEND": "wayland", **self.desktop_environment()}
+        return {"XDG_DATA_DIRS": f"{installed}:/usr/local/share:/usr/share",
+                "WAYLAND_DISPLAY": SOCKET, "GDK_BACKEND": "wayland", **self.desktop_environment()}
 
     # --- windows ----------------------------------------------------------------------
 
