@@ -18,7 +18,7 @@ std::string own_icon_folder() {
 }
 
 std::string notification_icon() {
-    const std::string name(settings::application_id);
+    std::string name(settings::application_id);
     if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), name.c_str())) {
         return name;
     }

@@ -145,7 +145,7 @@ def test_the_trays_open_brings_the_window_behind_another_forward_with_the_panels
 @pytest.mark.parametrize("language, label", [("en_GB:tr", "Open"), ("tr_TR", "Aç")],
                          ids=["en", "tr"])
 def test_a_click_at_mako_brings_the_hidden_window_back_without_the_focus(
-        shell, tray, mako, display, tokens, focus_log, language, label):
+        shell, tray, mako, display, tokens, focus_log, home, language, label):
     """mako 1.7's click from `makoctl invoke` is `ActionInvoked` alone, with no activation
     token before it (the seat here has no pointer to click its popup with). Without a token
     the window is shown again but the focus stays where it was (here with the token source),
@@ -155,9 +155,11 @@ def test_a_click_at_mako_brings_the_hidden_window_back_without_the_focus(
     window.close()
     window.wait_viewable(False)
     notice = wait_until(mako.shown, 10, "the notice at mako")[0]
-    # What mako keeps of the icon, the launcher entry (a rule of its configuration matched
-    # it) and the click it offers.
-    assert (notice["app-icon"], notice["actions"]) == (APP_ID, {"default": label})
+    # What mako keeps of the icon (run from the build tree: the program's own copy, in its
+    # runtime folder), the launcher entry (a rule of its configuration matched it) and the
+    # click it offers.
+    icon = (home.runtime / APP_ID / f"{APP_ID}.png").as_uri()
+    assert (notice["app-icon"], notice["actions"]) == (icon, {"default": label})
     wait_until(mako.entry_seen, 10, "mako to match the notice's launcher entry")
 
     mako.invoke(notice["id"])
