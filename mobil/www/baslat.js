@@ -754,13 +754,17 @@
         if (changeMode) return firstScreen();
         return Promise.all([launch, lastCode]).then((r) => {
           const link = r[0] ? donusCoz(r[0].url) : null;
-          if (link && link.kod !== r[1]) return followReturnLink(link);
-          if (!s) return firstScreen();
-          openCompany(s);
+          if (link && link.kod !== r[1]) followReturnLink(link);
+          else if (!s) firstScreen();
+          else openCompany(s);
+          // The start's own opening has taken the early answer, if it opened that company;
+          // any later opening asks again.
+          ahead = null;
         });
       })
       .then(null, () => {
         // Whatever failed, the page never stays without a card.
+        ahead = null;
         firstScreen();
       });
   }

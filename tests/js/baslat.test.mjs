@@ -733,6 +733,20 @@ describe("a returning user's start: the product information asked while the laun
     });
   }
 
+  // The early answer serves the start's own opening only: a company the user opens later is
+  // asked again, however soon.
+  test("a launch link the page refuses: the user's later opening asks afresh", async () => {
+    const s = launchShell();
+    const p = startPage(SAVED, A, [], { shell: s.shell });
+    s.answer({ url: `lumiveta://giris?h=c.kelmar.example&kod=${code}` });
+    await settled();
+    assert.deepEqual([p.asked, p.left], [[`https://${A}${INFO}`], []]);
+    p.open(A);
+    await settled();
+    assert.deepEqual(p.asked, [`https://${A}${INFO}`, `https://${A}${INFO}`]);
+    assert.deepEqual(p.left, [`https://${A}/uygulama/`]);
+  });
+
   test("the company changed by the user: no launch link asked, nothing asked ahead", async () => {
     const s = launchShell();
     const p = startPage(SAVED, A, [], { shell: s.shell, search: "?degistir=1" });
