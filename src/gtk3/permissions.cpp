@@ -167,7 +167,8 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
     const auto kind = kind_of(request);
     const std::string page = shown_address(view);
     const PermissionStep step = permission_requested(shell.desktop, shell.durum, kind, page);
-    if (!kind) {
+    // A kind the core does not know is always refused: nothing waits for it.
+    if (step.kind == PermissionStepKind::deny || !kind) {
         webkit_permission_request_deny(request);
         return TRUE;
     }
