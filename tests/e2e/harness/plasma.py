@@ -30,6 +30,7 @@ from .bus import MainLoopThread, PrivateBus
 from .gnome import install_launcher_entry
 from .home import APP_ID
 from .kwin_input import FakeInput
+from .token_source import TokenSourceProcess
 from .waiting import Recorder, bound, wait_until
 
 WIDTH, HEIGHT = 1920, 1080
@@ -513,19 +514,16 @@ class TrayIcon:
         return (self.columns.start + self.columns.stop) // 2, self.area.y + self.area.height // 2
 
 
-class TokenSource:
+class TokenSource(TokenSourceProcess):
     """A window that asks KWin for an activation token at each key typed into it, as a
     launcher does for the click that starts something; KWin grants one only to the window
     that has the focus."""
 
+    compositor_name = "KWin"
+
     def __init__(self, session: PlasmaSession, env: dict[str, str], log: Path) -> None:
         self.session = session
-        self._log = open(log, "wb")
-        self.process = subprocess.Popen(
-            [sys.executable, str(FIXTURES / "token_source.py")],
-            env={**env, "GDK_BACKEND": "wayland", "NO_AT_BRIDGE": "1"},
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self._log)
-        assert self._line() == "ready"
+        super().__init__(env, log)
         self.window = wait_until(lambda: next((w["id"] for w in session.windows()
                                                if w["pid"] == self.process.pid), None), 15,
                                  "the token source's window")
@@ -545,24 +543,10 @@ class TokenSource:
     def _view(self) -> dict | None:
         return next((w for w in self.session.windows() if w["id"] == self.window), None)
 
-    def _line(self) -> str:
-        line = self.process.stdout.readline().decode().strip()
-        if not line:
-            raise AssertionError(f"the token source ended with {self.process.wait(bound(10))}")
-        return line
-
     def token(self) -> str:
         active = self.session.active_pid()
         assert active == self.process.pid, f"the focus is at process {active}, not the token source"
-        self.session.keys("t")
-        kind, _, value = self._line().partition(" ")
-        assert kind == "token" and value, f"no token from KWin: {kind} {value}"
-        return value
-
-    def close(self) -> None:
-        processes.stop(self.process)
-        self.process.stdout.close()
-        self._log.close()
+        return self._token_after(lambda: self.session.keys("t"))
 
 
 class Window:

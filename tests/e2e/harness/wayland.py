@@ -10,13 +10,13 @@ from __future__ import annotations
 import glob
 import json
 import subprocess
-import sys
 import threading
 from pathlib import Path
 
 from gi.repository import Gio
 
 from . import processes
+from .token_source import TokenSourceProcess
 from .waiting import Recorder, bound, wait_until
 
 WIDTH, HEIGHT = 1920, 1080
@@ -225,7 +225,7 @@ class Window:
                    f"the window of process {self.pid} to be {'shown' if viewable else 'hidden'}")
 
 
-class TokenSource:
+class TokenSource(TokenSourceProcess):
     """A focused client that asks the compositor for activation tokens, as a launcher or a
     panel does when the user starts something from it.
 
@@ -233,14 +233,11 @@ class TokenSource:
     request follows a key typed into its window with the virtual keyboard.
     """
 
+    compositor_name = "the compositor"
+
     def __init__(self, compositor: Compositor, env: dict[str, str], log: Path) -> None:
         self.compositor = compositor
-        self._log = open(log, "wb")
-        self.process = subprocess.Popen(
-            [sys.executable, str(FIXTURES / "token_source.py")],
-            env={**env, "GDK_BACKEND": "wayland", "NO_AT_BRIDGE": "1"},
-            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self._log)
-        assert self._line() == "ready"
+        super().__init__(env, log)
         wait_until(lambda: any(v["pid"] == self.process.pid for v in compositor.views()), 10,
                    "the token source's window")
         # Its window takes the focus the way a user's click would give it.
@@ -248,24 +245,10 @@ class TokenSource:
         wait_until(lambda: compositor.focused_pid() == self.process.pid, 10,
                    "the token source to have the focus")
 
-    def _line(self) -> str:
-        line = self.process.stdout.readline().decode().strip()
-        if not line:
-            raise AssertionError(f"the token source ended with {self.process.wait(bound(10))}")
-        return line
-
     def token(self) -> str:
         focused = self.compositor.focused_pid()
         assert focused == self.process.pid, f"the focus is at process {focused}, not the token source"
-        self.compositor.type_keys("t")
-        kind, _, value = self._line().partition(" ")
-        assert kind == "token" and value, f"no token from the compositor: {kind} {value}"
-        return value
-
-    def close(self) -> None:
-        processes.stop(self.process)
-        self.process.stdout.close()
-        self._log.close()
+        return self._token_after(lambda: self.compositor.type_keys("t"))
 
 
 
